@@ -1,0 +1,10 @@
+#include "engine/App.hpp"
+
+namespace qv {
+
+GameHooks& gameHooks() {
+    static GameHooks hooks;
+    return hooks;
+}
+
+}  // namespace qv

@@ -1,0 +1,120 @@
+#include "engine/Assets.hpp"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+#include "engine/TextLayout.hpp"
+
+namespace qv {
+
+namespace {
+std::filesystem::path g_root = ".";
+std::optional<bool> g_placeholderMode;
+std::map<std::string, Vec2> g_sizes;
+}  // namespace
+
+void Assets::setRoot(const std::filesystem::path& r) {
+    g_root = r;
+    clearCaches();
+}
+
+const std::filesystem::path& Assets::root() { return g_root; }
+
+std::filesystem::path Assets::find(const std::string& name) {
+    if (name.empty() || name.find("..") != std::string::npos) return {};
+    std::error_code ec;
+    if (auto p = g_root / name; std::filesystem::is_regular_file(p, ec)) return p;
+    // Another density of the same picture serves when the asked one is missing: callers
+    // give the size to draw at, so only sharpness differs.
+    std::string stem = name, ext;
+    if (auto dot = name.rfind('.'); dot != std::string::npos && dot > name.rfind('/')) {
+        stem = name.substr(0, dot);
+        ext = name.substr(dot);
+    }
+    if (stem.size() > 3 && stem[stem.size() - 3] == '@' && stem.back() == 'x') stem.resize(stem.size() - 3);
+    for (const char* suffix : {"@4x", "@3x", "@2x", ""})
+        if (auto p = g_root / (stem + suffix + ext); std::filesystem::is_regular_file(p, ec)) return p;
+    return {};
+}
+
+std::string Assets::withSuffix(const std::string& base, const std::string& suffix, const std::string& ext) {
+    return base + suffix + ext;
+}
+
+bool Assets::placeholderMode() {
+    if (!g_placeholderMode) {
+        std::error_code ec;
+        auto dir = g_root / "images";
+        g_placeholderMode = !std::filesystem::is_directory(dir, ec) || std::filesystem::is_empty(dir, ec);
+    }
+    return *g_placeholderMode;
+}
+
+Vec2 Assets::imageSize(const std::string& name) {
+    if (auto it = g_sizes.find(name); it != g_sizes.end()) return it->second;
+    Vec2 size{100, 100};
+    if (SDL_Surface* s = loadSurface(name)) {
+        size = {float(s->w), float(s->h)};
+        SDL_FreeSurface(s);
+    }
+    g_sizes[name] = size;
+    return size;
+}
+
+SDL_Surface* Assets::loadSurface(const std::string& name) {
+    auto path = find(name);
+    if (path.empty()) return nullptr;
+    SDL_Surface* raw = IMG_Load(path.string().c_str());
+    if (!raw) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    return rgba;
+}
+
+Color colorFromName(const std::string& name) {
+    std::uint32_t h = 2166136261u;
+    for (unsigned char c : name) h = (h ^ c) * 16777619u;
+    // Muted, mid-bright colours so that the label stays readable.
+    auto channel = [&](int shift) { return 0.25f + 0.5f * float((h >> shift) & 0xff) / 255.0f; };
+    return {channel(0), channel(8), channel(16), 1};
+}
+
+SDL_Surface* Assets::placeholder(const std::string& name, int w, int h) {
+    w = std::clamp(w, 1, 8192);
+    h = std::clamp(h, 1, 8192);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    Color c = colorFromName(name);
+    auto rgb = [&](float k) { return SDL_MapRGBA(s->format, Uint8(255 * std::min(1.0f, c.r * k)), Uint8(255 * std::min(1.0f, c.g * k)),
+                                                 Uint8(255 * std::min(1.0f, c.b * k)), 255); };
+    SDL_FillRect(s, nullptr, rgb(1.0f));
+    int t = std::max(1, std::min(w, h) / 100);
+    SDL_Rect edges[4] = {{0, 0, w, t}, {0, h - t, w, t}, {0, 0, t, h}, {w - t, 0, t, h}};
+    SDL_FillRects(s, edges, 4, rgb(0.5f));
+
+    std::string label = std::filesystem::path(name).filename().string();
+    if (w >= 24 && h >= 10 && !label.empty()) {
+        TextRequest req;
+        req.text = label;
+        req.font = "system";
+        req.sizePx = float(std::clamp(std::min(h / 4, w / std::max<int>(1, int(label.size()) / 2 + 1)), 8, 28));
+        req.color = {255, 255, 255, 230};
+        if (SDL_Surface* text = TextLayout::instance().render(req)) {
+            SDL_Rect dst{(w - text->w) / 2, (h - text->h) / 2, text->w, text->h};
+            SDL_SetSurfaceBlendMode(text, SDL_BLENDMODE_BLEND);
+            SDL_BlitSurface(text, nullptr, s, &dst);
+            SDL_FreeSurface(text);
+        }
+    }
+    return s;
+}
+
+void Assets::clearCaches() {
+    g_sizes.clear();
+    g_placeholderMode.reset();
+}
+
+}  // namespace qv

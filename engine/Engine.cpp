@@ -1,0 +1,532 @@
+#include "engine/Engine.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "engine/Assets.hpp"
+#include "engine/Audio.hpp"
+#include "engine/EngineInternals.hpp"
+#include "engine/Files.hpp"
+#include "engine/Particles.hpp"
+#include "engine/Renderer.hpp"
+
+namespace qv {
+
+namespace {
+
+constexpr double kFrameMs = 1000.0 / 60.0;
+constexpr double kEpsilon = 1e-6;
+
+double g_now = 0;
+std::uint64_t g_nextId = 1;
+
+struct TimerEntry {
+    TimerId id;
+    double due;
+    std::function<void()> fn;
+    ScopePtr scope;
+    bool cancelled = false;
+};
+std::vector<TimerEntry> g_timers;
+
+struct ListenerEntry {
+    ListenerId id;
+    std::function<void()> fn;
+    ScopePtr scope;
+    bool removed = false;
+};
+std::vector<ListenerEntry> g_listeners;
+
+struct PointerListener {
+    ListenerId id;
+    std::function<void(const PointerEvent&)> fn;
+    ScopePtr scope;
+    bool removed = false;
+};
+std::vector<PointerListener> g_pointerListeners;
+
+// One property channel of a transition: a float inside the target, and where it goes.
+struct Channel {
+    float* field;
+    float from = 0, to = 0;
+};
+
+struct TransitionEntry {
+    TransitionId id;
+    std::weak_ptr<DisplayObject> target;
+    const DisplayObject* raw;
+    Tween tween;
+    double created, time, delay;
+    Easing easing;
+    std::function<void()> onComplete;
+    ScopePtr scope;
+    bool started = false, done = false;
+    std::vector<Channel> channels;
+};
+std::vector<TransitionEntry> g_transitions;
+
+std::vector<std::weak_ptr<Sprite>> g_sprites;
+std::weak_ptr<DisplayObject> g_focus;
+
+bool scopeAlive(const ScopePtr& s) { return !s || !s->cancelled(); }
+
+void bindChannels(TransitionEntry& t, DisplayObject& o) {
+    auto add = [&](const std::optional<float>& target, float* field) {
+        if (target && field) t.channels.push_back({field, *field, *target});
+    };
+    const Tween& w = t.tween;
+    add(w.x, &o.x);
+    add(w.y, &o.y);
+    add(w.xScale, &o.xScale);
+    add(w.yScale, &o.yScale);
+    add(w.rotation, &o.rotation);
+    add(w.alpha, &o.alpha);
+    add(w.width, &o.width);
+    add(w.height, &o.height);
+    if (MaskState* m = o.mask()) {
+        add(w.maskX, &m->x);
+        add(w.maskY, &m->y);
+        add(w.maskRotation, &m->rotation);
+        add(w.maskXScale, &m->xScale);
+        add(w.maskYScale, &m->yScale);
+    }
+    if (o.kind == DisplayObject::Kind::Snapshot) {
+        auto& snap = static_cast<Snapshot&>(o);
+        for (size_t i = 0; i < 8; ++i) add(w.path[i], &snap.path.v[i]);
+    }
+}
+
+void runTimers() {
+    // Timers made by a callback wait at least until the next frame.
+    std::vector<TimerId> due;
+    for (auto& t : g_timers)
+        if (!t.cancelled && t.due <= g_now + kEpsilon) due.push_back(t.id);
+    std::stable_sort(due.begin(), due.end(), [](TimerId a, TimerId b) {
+        auto find = [](TimerId id) {
+            return std::find_if(g_timers.begin(), g_timers.end(), [id](const TimerEntry& e) { return e.id == id; })->due;
+        };
+        double da = find(a), db = find(b);
+        return da < db || (da == db && a < b);
+    });
+    for (TimerId id : due) {
+        auto it = std::find_if(g_timers.begin(), g_timers.end(), [id](const TimerEntry& e) { return e.id == id; });
+        if (it == g_timers.end() || it->cancelled) continue;
+        it->cancelled = true;
+        if (!scopeAlive(it->scope)) continue;
+        auto fn = std::move(it->fn);
+        ScopeGuard guard(it->scope);
+        fn();
+    }
+    std::erase_if(g_timers, [](const TimerEntry& t) { return t.cancelled || !scopeAlive(t.scope); });
+}
+
+void runTransitions() {
+    size_t count = g_transitions.size();  // those started by callbacks wait for the next frame
+    for (size_t i = 0; i < count && i < g_transitions.size(); ++i) {
+        TransitionEntry* t = &g_transitions[i];
+        if (t->done) continue;
+        auto obj = t->target.lock();
+        if (!obj || obj->removed() || !scopeAlive(t->scope)) {
+            t->done = true;
+            continue;
+        }
+        double elapsed = g_now - t->created - t->delay;
+        if (elapsed < -kEpsilon) continue;
+        if (!t->started) {
+            t->started = true;
+            bindChannels(*t, *obj);
+        }
+        double p = t->time <= 0 ? 1.0 : std::clamp(elapsed / t->time, 0.0, 1.0);
+        if (p >= 1.0 - kEpsilon) {
+            for (auto& c : t->channels) *c.field = c.to;
+            t->done = true;
+            if (t->onComplete) {
+                auto cb = std::move(t->onComplete);
+                ScopeGuard guard(t->scope);
+                cb();  // may add transitions: t is not used after this
+            }
+            continue;
+        }
+        double e = ease(t->easing, p);
+        for (auto& c : t->channels) *c.field = float(c.from + (c.to - c.from) * e);
+    }
+    std::erase_if(g_transitions, [](const TransitionEntry& t) { return t.done; });
+}
+
+void runListeners() {
+    size_t count = g_listeners.size();
+    for (size_t i = 0; i < count && i < g_listeners.size(); ++i) {
+        if (g_listeners[i].removed || !scopeAlive(g_listeners[i].scope)) continue;
+        auto fn = g_listeners[i].fn;
+        ScopeGuard guard(g_listeners[i].scope);
+        fn();
+    }
+    std::erase_if(g_listeners, [](const ListenerEntry& l) { return l.removed || !scopeAlive(l.scope); });
+}
+
+}  // namespace
+
+// ---- clock, timers, listeners --------------------------------------------------------------
+
+double now() { return g_now; }
+
+TimerId timerAfter(double ms, std::function<void()> fn) {
+    TimerId id = g_nextId++;
+    g_timers.push_back({id, g_now + std::max(0.0, ms), std::move(fn), Scope::current()});
+    return id;
+}
+
+void cancelTimer(TimerId id) {
+    for (auto& t : g_timers)
+        if (t.id == id) t.cancelled = true;
+}
+
+ListenerId addFrameListener(std::function<void()> fn) {
+    ListenerId id = g_nextId++;
+    g_listeners.push_back({id, std::move(fn), Scope::current()});
+    return id;
+}
+
+void removeFrameListener(ListenerId id) {
+    for (auto& l : g_listeners)
+        if (l.id == id) l.removed = true;
+}
+
+ListenerId addPointerListener(std::function<void(const PointerEvent&)> fn) {
+    ListenerId id = g_nextId++;
+    g_pointerListeners.push_back({id, std::move(fn), Scope::current()});
+    return id;
+}
+
+void removePointerListener(ListenerId id) {
+    for (auto& l : g_pointerListeners)
+        if (l.id == id) l.removed = true;
+}
+
+// ---- transitions ---------------------------------------------------------------------------
+
+double ease(Easing e, double t) {
+    t = std::clamp(t, 0.0, 1.0);
+    switch (e) {
+        case Easing::Linear: return t;
+        case Easing::InQuad: return t * t;
+        case Easing::OutQuad: return -t * (t - 2);
+        case Easing::InOutQuad: return t < 0.5 ? 2 * t * t : -1 + (4 - 2 * t) * t;
+        case Easing::OutElastic: {
+            if (t <= 0 || t >= 1) return t;
+            const double period = 0.3, shift = period / 4;
+            return std::pow(2.0, -10 * t) * std::sin((t - shift) * (2 * M_PI) / period) + 1;
+        }
+        case Easing::OutBounce: {
+            const double n = 7.5625, d = 2.75;
+            if (t < 1 / d) return n * t * t;
+            if (t < 2 / d) { t -= 1.5 / d; return n * t * t + 0.75; }
+            if (t < 2.5 / d) { t -= 2.25 / d; return n * t * t + 0.9375; }
+            t -= 2.625 / d;
+            return n * t * t + 0.984375;
+        }
+    }
+    return t;
+}
+
+TransitionId transitionTo(const ObjectPtr& target, const Tween& to, TweenOptions o) {
+    if (!target || target->removed()) return 0;
+    TransitionEntry t;
+    t.id = g_nextId++;
+    t.target = target;
+    t.raw = target.get();
+    t.tween = to;
+    t.created = g_now;
+    t.time = o.time < 0 ? kDefaultTransitionTime : o.time;
+    t.delay = std::max(0.0, o.delay);
+    t.easing = o.easing.value_or(kDefaultEasing);
+    t.onComplete = std::move(o.onComplete);
+    t.scope = Scope::current();
+    g_transitions.push_back(std::move(t));
+    return g_transitions.back().id;
+}
+
+void cancelTransition(TransitionId id) {
+    for (auto& t : g_transitions)
+        if (t.id == id) t.done = true;
+}
+
+void cancelTransitionsOf(const DisplayObject* target) {
+    for (auto& t : g_transitions)
+        if (t.raw == target) t.done = true;
+}
+
+bool transitionRunning(TransitionId id) {
+    return std::any_of(g_transitions.begin(), g_transitions.end(), [id](const TransitionEntry& t) { return t.id == id && !t.done; });
+}
+
+// ---- touch ---------------------------------------------------------------------------------
+
+void setFocus(DisplayObject* object) {
+    if (object && !object->removed())
+        g_focus = object->shared_from_this();
+    else
+        g_focus.reset();
+}
+
+DisplayObject* focus() {
+    auto f = g_focus.lock();
+    return f && !f->removed() ? f.get() : nullptr;
+}
+
+namespace {
+
+// Objects with a handler under the point, topmost first.
+void collectHits(DisplayObject& o, const Affine& parent, float parentAlpha, Vec2 p, std::vector<ObjectPtr>& out) {
+    if (o.removed()) return;
+    float a = parentAlpha * o.alpha;
+    bool shown = o.isVisible && a > 0;
+    Affine m = parent * o.localTransform();
+    if (o.kind == DisplayObject::Kind::Group) {
+        if (!o.isVisible && !o.isHitTestable) return;
+        auto children = static_cast<Group&>(o).children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) collectHits(**it, m, a, p, out);
+        if (o.hasTouchHandler() && (shown || o.isHitTestable) && o.containsLocal(m.inverse().apply(p)))
+            out.push_back(o.shared_from_this());
+        return;
+    }
+    if (!o.hasTouchHandler() || !(shown || o.isHitTestable)) return;
+    if (o.containsLocal(m.inverse().apply(p))) out.push_back(o.shared_from_this());
+}
+
+}  // namespace
+
+void Engine::dispatchTouch(const TouchEvent& e) {
+    if (e.phase != TouchEvent::Began) {
+        if (auto f = g_focus.lock(); f && !f->removed()) {
+            f->dispatchTouch(e);
+            if (e.phase == TouchEvent::Ended || e.phase == TouchEvent::Cancelled) g_focus.reset();
+            return;
+        }
+    }
+    std::vector<ObjectPtr> hits;
+    collectHits(*stage_, Affine{}, 1, {e.x, e.y}, hits);
+    for (auto& h : hits) {
+        if (h->removed()) continue;
+        if (h->dispatchTouch(e)) break;
+    }
+    if (e.phase == TouchEvent::Ended || e.phase == TouchEvent::Cancelled) g_focus.reset();
+}
+
+// ---- internals -----------------------------------------------------------------------------
+
+namespace internals {
+Vec2 imageSize(const std::string& path) { return Assets::imageSize(path); }
+void registerSprite(const std::shared_ptr<Sprite>& sprite) { g_sprites.push_back(sprite); }
+}  // namespace internals
+
+void Engine::advanceSprites() {
+    for (auto& w : g_sprites)
+        if (auto s = w.lock()) s->advance(g_now);
+    std::erase_if(g_sprites, [](const std::weak_ptr<Sprite>& w) {
+        auto s = w.lock();
+        return !s || s->removed();
+    });
+}
+
+// ---- the engine ----------------------------------------------------------------------------
+
+Engine::Engine() : stage_(std::make_shared<Group>()) {}
+
+Engine& Engine::get() {
+    static Engine* engine = new Engine();  // lives to the end of the process
+    return *engine;
+}
+
+bool Engine::running() { return get().initialised_; }
+
+int Engine::randomInt(int a, int b) {
+    if (b < a) std::swap(a, b);
+    return std::uniform_int_distribution<int>(a, b)(random_);
+}
+
+bool Engine::init(const EngineConfig& config) {
+    if (initialised_) shutdown();
+    config_ = config;
+    Assets::setRoot(config.assetsRoot.empty() ? std::filesystem::path(QV_ASSETS_ROOT) : config.assetsRoot);
+    random_.seed(config.seed ? config.seed : std::uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+    if (!config.saveDir.empty()) setDocumentsDir(config.saveDir);
+
+    if (config.headless) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (!SDL_getenv("SDL_VIDEODRIVER")) SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        std::fprintf(stderr, "quorvane: cannot start SDL: %s\n", SDL_GetError());
+        return false;
+    }
+    renderer_ = std::make_unique<Renderer>();
+    if (!renderer_->open(config.system.screenWidth, config.system.screenHeight, config.headless, config.vsync)) {
+        renderer_.reset();
+        SDL_Quit();
+        return false;
+    }
+    if (config.headless) {
+        audio_ = makeHeadlessAudio();
+    } else {
+        SDL_InitSubSystem(SDL_INIT_AUDIO);
+        audio_ = makeSdlAudio();
+    }
+    particles_ = std::make_unique<ParticleSystem>(random_);
+    g_now = 0;
+    frames_ = 0;
+    realStart_ = double(SDL_GetTicks64());
+    quit_ = false;
+    initialised_ = true;
+    return true;
+}
+
+void Engine::shutdown() {
+    if (!initialised_) return;
+    stage_->clear();
+    g_timers.clear();
+    g_transitions.clear();
+    g_listeners.clear();
+    g_pointerListeners.clear();
+    g_sprites.clear();
+    g_focus.reset();
+    pendingTouches_.clear();
+    pendingPointer_.clear();
+    openedURLs_.clear();
+    particles_.reset();
+    audio_.reset();
+    renderer_.reset();
+    Assets::clearCaches();
+    SDL_Quit();
+    initialised_ = false;
+}
+
+void Engine::injectTouch(TouchEvent::Phase phase, float x, float y, int id) {
+    TouchEvent e;
+    e.phase = phase;
+    e.x = x;
+    e.y = y;
+    e.id = id;
+    pendingTouches_.push_back(e);
+}
+
+void Engine::injectPointer(float x, float y) { pendingPointer_.push_back({x, y}); }
+
+void Engine::step() {
+    ++frames_;
+    if (config_.headless)
+        g_now = double(frames_) * kFrameMs;
+    else
+        g_now = std::max(g_now, double(SDL_GetTicks64()) - realStart_);
+
+    if (!config_.headless) {
+        SDL_Event ev;
+        static float startX = 0, startY = 0;
+        static bool down = false;
+        while (SDL_PollEvent(&ev)) {
+            switch (ev.type) {
+                case SDL_QUIT: quit_ = true; break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (ev.button.button == SDL_BUTTON_LEFT) {
+                        down = true;
+                        startX = float(ev.button.x);
+                        startY = float(ev.button.y);
+                        injectTouch(TouchEvent::Began, startX, startY);
+                    }
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (down)
+                        injectTouch(TouchEvent::Moved, float(ev.motion.x), float(ev.motion.y));
+                    else
+                        injectPointer(float(ev.motion.x), float(ev.motion.y));
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (ev.button.button == SDL_BUTTON_LEFT && down) {
+                        down = false;
+                        injectTouch(TouchEvent::Ended, float(ev.button.x), float(ev.button.y));
+                    }
+                    break;
+                default: break;
+            }
+        }
+    }
+
+    auto touches = std::move(pendingTouches_);
+    pendingTouches_.clear();
+    static float beganX = 0, beganY = 0;
+    for (auto& t : touches) {
+        if (t.phase == TouchEvent::Began) {
+            beganX = t.x;
+            beganY = t.y;
+        }
+        t.xStart = beganX;
+        t.yStart = beganY;
+        dispatchTouch(t);
+    }
+    auto pointer = std::move(pendingPointer_);
+    pendingPointer_.clear();
+    for (auto& p : pointer) {
+        size_t count = g_pointerListeners.size();
+        for (size_t i = 0; i < count && i < g_pointerListeners.size(); ++i) {
+            if (g_pointerListeners[i].removed || !scopeAlive(g_pointerListeners[i].scope)) continue;
+            auto fn = g_pointerListeners[i].fn;
+            ScopeGuard guard(g_pointerListeners[i].scope);
+            fn(p);
+        }
+    }
+    std::erase_if(g_pointerListeners, [](const PointerListener& l) { return l.removed || !scopeAlive(l.scope); });
+
+    runTimers();
+    runTransitions();
+    advanceSprites();
+    runListeners();
+    if (audio_) audio_->update(g_now);
+    if (particles_) particles_->update(g_now);
+    if (!config_.headless) render();
+}
+
+void Engine::run() {
+    while (!quit_) step();
+}
+
+void Engine::render() {
+    if (renderer_) renderer_->draw(*stage_);
+}
+
+bool Engine::screenshot(const std::filesystem::path& png) {
+    if (!renderer_) return false;
+    renderer_->draw(*stage_);
+    return renderer_->savePNG(png);
+}
+
+Engine::DesignFit Engine::designFit() const {
+    float w = float(config_.system.screenWidth), h = float(config_.system.screenHeight);
+    DesignFit f;
+    if (w / h > 1.5f) {
+        f.scale = h / 640.0f;
+        f.offsetX = (w - 960.0f * f.scale) / 2;
+    } else {
+        f.scale = w / 960.0f;
+        f.offsetY = (h - 640.0f * f.scale) / 2;
+    }
+    return f;
+}
+
+Vec2 Engine::designToDevice(float x, float y) const {
+    DesignFit f = designFit();
+    return {f.offsetX + x * f.scale, f.offsetY + y * f.scale};
+}
+
+void Engine::openURL(const std::string& url) {
+    openedURLs_.push_back(url);
+    if (config_.headless) return;
+    // Only web links leave the game; the link is handed over as data, never to a shell.
+    if (url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0) SDL_OpenURL(url.c_str());
+}
+
+}  // namespace qv

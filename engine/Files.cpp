@@ -1,0 +1,180 @@
+#include "engine/Files.hpp"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <string_view>
+#include <system_error>
+
+namespace qv {
+
+namespace {
+
+std::filesystem::path gDocumentsDir;
+WriteStep gFailAt = WriteStep::None;
+std::uint64_t gTempCounter = 0;
+
+bool failing(WriteStep step) {
+    if (gFailAt != step) return false;
+    errno = EIO;
+    return true;
+}
+
+bool writeAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(std::size_t(n));
+    }
+    return true;
+}
+
+// The temporary file of one write: closed and removed unless the write gets as far as the
+// rename, whatever way the write is left.
+struct TempFile {
+    std::filesystem::path path;
+    int fd = -1;
+    bool renamed = false;
+
+    ~TempFile() {
+        closeFd();
+        if (!renamed && !path.empty()) ::unlink(path.c_str());
+    }
+    bool closeFd() {
+        if (fd < 0) return true;
+        int r = ::close(fd);
+        fd = -1;
+        return r == 0;
+    }
+};
+
+bool writeLinesIn(const std::filesystem::path& dir, const std::string& name,
+                  const std::vector<std::string>& lines) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) return false;
+
+    std::string content;
+    for (const std::string& line : lines) {
+        content += line;
+        content += '\n';
+    }
+
+    // A hidden name of our own, unique among writers: the process id and a counter, and
+    // O_EXCL to be sure nothing else holds that name.
+    TempFile temp;
+    for (int attempt = 0; attempt < 100 && temp.fd < 0; ++attempt) {
+        temp.path = dir / ("." + name + ".tmp-" + std::to_string(::getpid()) + "-" +
+                           std::to_string(++gTempCounter));
+        if (failing(WriteStep::Open)) {
+            temp.path.clear();
+            return false;
+        }
+        temp.fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (temp.fd < 0) {
+            int err = errno;
+            temp.path.clear();
+            if (err != EEXIST) return false;
+        }
+    }
+    if (temp.fd < 0) return false;
+
+    if (gFailAt == WriteStep::Write) {
+        writeAll(temp.fd, std::string_view(content).substr(0, content.size() / 2));
+        return false;
+    }
+    if (!writeAll(temp.fd, content)) return false;
+    if (failing(WriteStep::Fsync) || ::fsync(temp.fd) != 0) return false;
+    if (!temp.closeFd()) return false;
+
+    std::filesystem::path target = dir / name;
+    if (failing(WriteStep::Rename) || ::rename(temp.path.c_str(), target.c_str()) != 0)
+        return false;
+    temp.renamed = true;
+
+    // The rename itself lives in the folder; without this a power cut could undo it.
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return false;
+    bool synced = ::fsync(dfd) == 0 || errno == EINVAL;  // some file systems cannot sync folders
+    ::close(dfd);
+    return synced;
+}
+
+}  // namespace
+
+void setDocumentsDir(std::filesystem::path dir) { gDocumentsDir = std::move(dir); }
+
+std::filesystem::path documentsDir() {
+    if (gDocumentsDir.empty()) {
+        if (char* pref = SDL_GetPrefPath("Quorvane", "Quorvane")) {
+            gDocumentsDir = pref;
+            SDL_free(pref);
+        } else {
+            // No home to be found: keep the files beside the working folder rather than lose them.
+            std::error_code ec;
+            gDocumentsDir = std::filesystem::current_path(ec);
+        }
+    }
+    return gDocumentsDir;
+}
+
+bool isPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name.find_first_of("/\\") == std::string::npos &&
+           name.find("..") == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+std::optional<std::vector<std::string>> readLines(const std::string& name) {
+    if (!isPlainFileName(name)) return std::nullopt;
+    try {
+        std::filesystem::path path = documentsDir() / name;
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return std::nullopt;
+        struct Closer {
+            int fd;
+            ~Closer() { ::close(fd); }
+        } closer{fd};
+        std::string content;
+        char buf[4096];
+        for (;;) {
+            ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return std::nullopt;  // a folder by that name lands here too
+            if (n == 0) break;
+            content.append(buf, std::size_t(n));
+        }
+
+        std::vector<std::string> lines;
+        std::size_t begin = 0;
+        while (begin < content.size()) {
+            std::size_t end = content.find('\n', begin);
+            if (end == std::string::npos) end = content.size();
+            std::size_t stop = end;
+            if (stop > begin && content[stop - 1] == '\r') --stop;
+            lines.emplace_back(content, begin, stop - begin);
+            begin = end + 1;
+        }
+        return lines;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+bool writeLines(const std::string& name, const std::vector<std::string>& lines) {
+    if (!isPlainFileName(name)) return false;
+    try {
+        return writeLinesIn(documentsDir(), name, lines);
+    } catch (...) {
+        return false;  // out of memory building names or content; TempFile has cleaned up
+    }
+}
+
+void setWriteFailureForTest(WriteStep step) { gFailAt = step; }
+
+}  // namespace qv

@@ -1,0 +1,38 @@
+// Files: the small text files the game keeps in its documents folder, one value a line.
+//
+// The folder is SDL's per-user preference folder for Quorvane unless the app sets another
+// (--save-dir). A write never tears a file: it goes to a temporary file beside it, is flushed
+// to the disk and then renamed over the old one, so a crash leaves the old or the new content.
+// Names are plain file names inside the folder; anything that could reach outside is refused.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+void setDocumentsDir(std::filesystem::path dir);
+// The folder set, or else SDL's preference folder. It need not exist until the first write.
+std::filesystem::path documentsDir();
+
+// The file's lines without their line ends ("\r\n" counts as one); a last line without "\n"
+// is a line too. Nothing if the name is refused or the file cannot be read.
+std::optional<std::vector<std::string>> readLines(const std::string& name);
+
+// Replaces the file with the lines, each followed by "\n", creating the folder if needed.
+// On any failure the old file is left as it was, no temporary file remains, and the result is
+// false; it never throws. A failure to flush the folder after the rename also gives false,
+// though the new content is then already in place.
+bool writeLines(const std::string& name, const std::vector<std::string>& lines);
+
+// True for a plain file name: not empty, no "/", "\\" or "..", not ".".
+bool isPlainFileName(const std::string& name);
+
+// For tests: makes every following writeLines fail at the given step until reset with None.
+// Write fails after writing part of the content, so the temporary file is really torn.
+enum class WriteStep { None, Open, Write, Fsync, Rename };
+void setWriteFailureForTest(WriteStep step);
+
+}  // namespace qv

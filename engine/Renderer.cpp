@@ -1,0 +1,549 @@
+#include "engine/Renderer.hpp"
+
+#include <SDL_image.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/Assets.hpp"
+#include "engine/TextLayout.hpp"
+
+namespace qv {
+
+namespace {
+
+Uint8 byte(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+SDL_Color vertexColor(Color c, float alpha, bool premultiplied) {
+    float a = std::clamp(c.a * alpha, 0.0f, 1.0f);
+    if (premultiplied) return {byte(std::min(c.r, 1.0f) * a), byte(std::min(c.g, 1.0f) * a), byte(std::min(c.b, 1.0f) * a), byte(a)};
+    return {byte(c.r), byte(c.g), byte(c.b), byte(a)};
+}
+
+SDL_Vertex vtx(Vec2 p, SDL_Color c, float u = 0, float v = 0) { return SDL_Vertex{{p.x, p.y}, c, {u, v}}; }
+
+constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// Keeps every library loaded so far (the GL driver among them) in memory until exit, so
+// that the leak checker can name the library of what it finds instead of "unknown module".
+static void pinLoadedLibraries() {
+    dl_iterate_phdr([](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+    }, nullptr);
+}
+#else
+static void pinLoadedLibraries() {}
+#endif
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() {
+    for (auto& [k, t] : images_) SDL_DestroyTexture(t.texture);
+    for (auto& [k, t] : masks_) SDL_DestroyTexture(t.texture);
+    for (auto& [k, p] : pictures_) SDL_DestroyTexture(p.texture);
+    for (auto& l : freeLayers_) SDL_DestroyTexture(l.texture);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    IMG_Quit();
+}
+
+bool Renderer::open(int w, int h, bool headless, bool vsync) {
+    width_ = w;
+    height_ = h;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    Uint32 flags = headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    window_ = SDL_CreateWindow("Quorvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window_) {
+        std::fprintf(stderr, "quorvane: cannot open a window: %s\n", SDL_GetError());
+        return false;
+    }
+    Uint32 rflags = SDL_RENDERER_TARGETTEXTURE | ((vsync && !headless) ? SDL_RENDERER_PRESENTVSYNC : 0);
+    renderer_ = SDL_CreateRenderer(window_, -1, rflags | SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, rflags);
+    if (!renderer_) {
+        std::fprintf(stderr, "quorvane: cannot create a renderer: %s\n", SDL_GetError());
+        return false;
+    }
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    pinLoadedLibraries();
+
+    premultiplied_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                                SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    premultipliedAdd_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
+                                                   SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+    // Layers hold premultiplied colour, so the mask scales colour and alpha alike.
+    maskMultiply_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                               SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    // The software renderer refuses custom modes and silently keeps the old one.
+    SDL_Texture* probe = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4);
+    customBlendAvailable_ = probe && SDL_SetTextureBlendMode(probe, maskMultiply_) == 0 &&
+                            SDL_SetTextureBlendMode(probe, premultiplied_) == 0;
+    if (probe) SDL_DestroyTexture(probe);
+    customBlend_ = customBlendAvailable_;
+    return true;
+}
+
+std::string Renderer::driverName() const {
+    SDL_RendererInfo info;
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) return info.name;
+    return "";
+}
+
+// ---- targets -------------------------------------------------------------------------------
+
+SDL_Texture* Renderer::takeLayer(int w, int h) {
+    for (size_t i = 0; i < freeLayers_.size(); ++i)
+        if (freeLayers_[i].w == w && freeLayers_[i].h == h) {
+            SDL_Texture* t = freeLayers_[i].texture;
+            freeLayers_.erase(freeLayers_.begin() + std::ptrdiff_t(i));
+            return t;
+        }
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    return t;
+}
+
+void Renderer::giveLayer(SDL_Texture* t) {
+    if (!t) return;
+    int w = 0, h = 0;
+    SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+    freeLayers_.push_back({t, w, h});
+}
+
+void Renderer::setTarget(SDL_Texture* t, int w, int h) {
+    SDL_SetRenderTarget(renderer_, t);
+    if (!targets_.empty()) targets_.back() = {t, w, h};
+}
+
+void Renderer::geometry(SDL_Texture* tex, const SDL_Vertex* v, int n, const int* idx, int ni, SDL_BlendMode mode) {
+    if (tex)
+        SDL_SetTextureBlendMode(tex, mode);
+    else
+        SDL_SetRenderDrawBlendMode(renderer_, mode);
+    SDL_RenderGeometry(renderer_, tex, v, n, idx, ni);
+}
+
+void Renderer::composite(SDL_Texture* layer, int w, int h, float alpha, BlendMode blend) {
+    SDL_Color c = vertexColor({1, 1, 1, 1}, alpha, true);
+    SDL_Vertex v[4] = {vtx({0, 0}, c, 0, 0), vtx({float(w), 0}, c, 1, 0), vtx({float(w), float(h)}, c, 1, 1),
+                       vtx({0, float(h)}, c, 0, 1)};
+    SDL_BlendMode mode = customBlend_ ? (blend == BlendMode::Add ? premultipliedAdd_ : premultiplied_)
+                                      : (blend == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    geometry(layer, v, 4, kQuadIndices, 6, mode);
+}
+
+// ---- caches --------------------------------------------------------------------------------
+
+const Renderer::Tex& Renderer::image(const std::string& name, float w, float h) {
+    if (auto it = images_.find(name); it != images_.end()) return it->second;
+    SDL_Surface* s = Assets::loadSurface(name);
+    std::string key = name;
+    if (!s) {
+        // One placeholder per name, at the size it was first asked for.
+        s = Assets::placeholder(name, int(std::ceil(std::max(w, 1.0f))), int(std::ceil(std::max(h, 1.0f))));
+    }
+    Tex t;
+    if (s) {
+        t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+        t.w = s->w;
+        t.h = s->h;
+        SDL_FreeSurface(s);
+    }
+    return images_[key] = t;
+}
+
+const Renderer::Tex* Renderer::maskTexture(const std::string& name) {
+    if (auto it = masks_.find(name); it != masks_.end()) return it->second.texture ? &it->second : nullptr;
+    Tex t;
+    if (SDL_Surface* s = Assets::loadSurface(name)) {
+        // The mask's brightness becomes its alpha; its colour is white.
+        SDL_LockSurface(s);
+        for (int y = 0; y < s->h; ++y) {
+            Uint8* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
+            for (int x = 0; x < s->w; ++x) {
+                Uint8* p = row + x * 4;
+                int lum = (p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000;
+                lum = lum * p[3] / 255;
+                p[0] = p[1] = p[2] = 255;
+                p[3] = Uint8(lum);
+            }
+        }
+        SDL_UnlockSurface(s);
+        t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+        t.w = s->w;
+        t.h = s->h;
+        SDL_FreeSurface(s);
+    }
+    masks_[name] = t;
+    return t.texture ? &masks_[name] : nullptr;
+}
+
+void Renderer::sweepCaches() {
+    for (auto it = pictures_.begin(); it != pictures_.end();) {
+        auto owner = it->second.owner.lock();
+        if (!owner || owner->removed()) {
+            SDL_DestroyTexture(it->second.texture);
+            it = pictures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ---- drawing -------------------------------------------------------------------------------
+
+void Renderer::draw(DisplayObject& root, bool present) {
+    ++frame_;
+    if ((frame_ & 63) == 0) sweepCaches();
+    targets_.clear();
+    targets_.push_back({nullptr, width_, height_});
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    drawObject(root, Affine{}, 1);
+    if (present) SDL_RenderPresent(renderer_);
+}
+
+void Renderer::drawObject(DisplayObject& o, const Affine& parent, float alpha) {
+    if (o.removed()) return;
+    Affine m = parent * o.localTransform();
+    float a = alpha * o.alpha;
+    if (!o.isVisible || a <= 0) {
+        if (o.isHitTestable && o.hasTouchHandler() && Assets::placeholderMode()) drawHotspotOutline(o, m);
+        return;
+    }
+    if (MaskState* mk = o.mask()) {
+        if (const Tex* mt = maskTexture(mk->image)) {
+            drawMasked(o, m, a, *mt);
+            return;
+        }
+    }
+    drawContent(o, m, a);
+}
+
+void Renderer::drawContent(DisplayObject& o, const Affine& m, float a) {
+    switch (o.kind) {
+        case DisplayObject::Kind::Group:
+            for (size_t i = 0; i < static_cast<Group&>(o).numChildren(); ++i) {
+                ObjectPtr c = static_cast<Group&>(o).child(i);
+                drawObject(*c, m, a);
+            }
+            break;
+        case DisplayObject::Kind::Image: {
+            auto& img = static_cast<Image&>(o);
+            const Tex& t = image(img.path, img.srcW > 0 ? float(Assets::imageSize(img.path).x) : img.width,
+                                 img.srcW > 0 ? float(Assets::imageSize(img.path).y) : img.height);
+            if (img.srcW > 0)
+                drawImage(o, t, img.srcX, img.srcY, img.srcW, img.srcH, m, a);
+            else
+                drawImage(o, t, 0, 0, float(t.w), float(t.h), m, a);
+            break;
+        }
+        case DisplayObject::Kind::Sprite: {
+            auto& sp = static_cast<Sprite&>(o);
+            if (!sp.sheet) break;
+            Vec2 natural = Assets::imageSize(sp.sheet->path);
+            float sw = sp.sheet->sheetWidth > 0 ? float(sp.sheet->sheetWidth) : natural.x;
+            float sh = sp.sheet->sheetHeight > 0 ? float(sp.sheet->sheetHeight) : natural.y;
+            const Tex& t = image(sp.sheet->path, sw, sh);
+            float fx, fy, fw, fh;
+            sp.sheet->frameRect(sp.sheetFrame(), fx, fy, fw, fh);
+            // The sheet's geometry may be given for another density than the file's.
+            float kx = sw > 0 ? float(t.w) / sw : 1, ky = sh > 0 ? float(t.h) / sh : 1;
+            drawImage(o, t, fx * kx, fy * ky, fw * kx, fh * ky, m, a);
+            break;
+        }
+        case DisplayObject::Kind::Rect:
+        case DisplayObject::Kind::RoundedRect:
+        case DisplayObject::Kind::Circle: drawShape(static_cast<Shape&>(o), m, a); break;
+        case DisplayObject::Kind::Text: drawText(static_cast<Text&>(o), m, a); break;
+        case DisplayObject::Kind::Snapshot: drawSnapshot(static_cast<Snapshot&>(o), m, a); break;
+        case DisplayObject::Kind::Custom: {
+            auto& c = static_cast<CustomObject&>(o);
+            if (c.draw) c.draw(*this, m, a);
+            break;
+        }
+    }
+}
+
+void Renderer::drawImage(DisplayObject& o, const Tex& t, float sx, float sy, float sw, float sh, const Affine& m, float a) {
+    if (!t.texture || t.w <= 0 || t.h <= 0) return;
+    Vec2 b = o.boxOrigin();
+    SDL_Color c = vertexColor(o.fill, a, false);
+    float u0 = sx / float(t.w), v0 = sy / float(t.h), u1 = (sx + sw) / float(t.w), v1 = (sy + sh) / float(t.h);
+    SDL_Vertex v[4] = {vtx(m.apply({b.x, b.y}), c, u0, v0), vtx(m.apply({b.x + o.width, b.y}), c, u1, v0),
+                       vtx(m.apply({b.x + o.width, b.y + o.height}), c, u1, v1), vtx(m.apply({b.x, b.y + o.height}), c, u0, v1)};
+    geometry(t.texture, v, 4, kQuadIndices, 6, o.blendMode == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+}
+
+void Renderer::drawShape(Shape& s, const Affine& m, float a) {
+    Vec2 b = s.boxOrigin();
+    SDL_BlendMode mode = s.blendMode == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    std::vector<Vec2> outline;
+    if (s.kind == DisplayObject::Kind::Rect) {
+        outline = {{b.x, b.y}, {b.x + s.width, b.y}, {b.x + s.width, b.y + s.height}, {b.x, b.y + s.height}};
+    } else {
+        float r = s.kind == DisplayObject::Kind::Circle ? s.cornerRadius
+                                                        : std::clamp(s.cornerRadius, 0.0f, std::min(s.width, s.height) / 2);
+        float cx[4] = {b.x + s.width - r, b.x + s.width - r, b.x + r, b.x + r};
+        float cy[4] = {b.y + r, b.y + s.height - r, b.y + s.height - r, b.y + r};
+        if (s.kind == DisplayObject::Kind::Circle) {
+            for (int i = 0; i < 4; ++i) {
+                cx[i] = b.x + s.width / 2;
+                cy[i] = b.y + s.height / 2;
+            }
+        }
+        float px = r * m.scale();
+        int steps = std::clamp(int(px / 2), 3, 32);
+        float start[4] = {-90, 0, 90, 180};
+        for (int q = 0; q < 4; ++q)
+            for (int i = 0; i <= steps; ++i) {
+                float ang = (start[q] + 90.0f * float(i) / float(steps)) * float(M_PI) / 180.0f;
+                outline.push_back({cx[q] + r * std::cos(ang), cy[q] + r * std::sin(ang)});
+            }
+    }
+    if (s.fill.a > 0) {
+        SDL_Color c = vertexColor(s.fill, a, false);
+        std::vector<SDL_Vertex> v;
+        for (auto& p : outline) v.push_back(vtx(m.apply(p), c));
+        std::vector<int> idx;
+        for (int i = 1; i + 1 < int(v.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
+        geometry(nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()), mode);
+    }
+    if (s.strokeWidth > 0 && s.stroke.a > 0) {
+        SDL_Color c = vertexColor(s.stroke, a, false);
+        std::vector<SDL_Vertex> v;
+        std::vector<int> idx;
+        size_t n = outline.size();
+        for (size_t i = 0; i < n; ++i) {
+            Vec2 p = outline[i], q = outline[(i + 1) % n];
+            float dx = q.x - p.x, dy = q.y - p.y, len = std::sqrt(dx * dx + dy * dy);
+            if (len <= 0) continue;
+            float nx = -dy / len * s.strokeWidth / 2, ny = dx / len * s.strokeWidth / 2;
+            int base = int(v.size());
+            v.push_back(vtx(m.apply({p.x - nx, p.y - ny}), c));
+            v.push_back(vtx(m.apply({q.x - nx, q.y - ny}), c));
+            v.push_back(vtx(m.apply({q.x + nx, q.y + ny}), c));
+            v.push_back(vtx(m.apply({p.x + nx, p.y + ny}), c));
+            for (int k : kQuadIndices) idx.push_back(base + k);
+        }
+        geometry(nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()), mode);
+    }
+}
+
+void Renderer::drawText(Text& t, const Affine& m, float a) {
+    t.layout(m.scale());
+    if (t.text().empty()) return;
+    CachedPicture& pic = pictures_[&t];
+    if (pic.owner.expired() || pic.owner.lock().get() != &t) {
+        if (pic.texture) SDL_DestroyTexture(pic.texture);
+        pic = {};
+        pic.owner = t.shared_from_this();
+    }
+    if (!pic.texture || pic.version != t.version()) {
+        if (pic.texture) SDL_DestroyTexture(pic.texture);
+        pic.texture = nullptr;
+        TextRequest req;
+        req.text = t.text();
+        req.font = t.options().font;
+        req.sizePx = t.options().size * t.rasterScale();
+        req.wrapWidthPx = t.options().width * t.rasterScale();
+        req.align = t.options().align;
+        if (SDL_Surface* s = TextLayout::instance().render(req)) {
+            pic.texture = SDL_CreateTextureFromSurface(renderer_, s);
+            pic.w = s->w;
+            pic.h = s->h;
+            SDL_FreeSurface(s);
+        }
+        pic.version = t.version();
+    }
+    if (!pic.texture) return;
+    Tex tex{pic.texture, pic.w, pic.h};
+    drawImage(t, tex, 0, 0, float(pic.w), float(pic.h), m, a);
+}
+
+void Renderer::drawSnapshot(Snapshot& s, const Affine& m, float a) {
+    float scale = std::max(m.scale(), 0.05f);
+    int pw = std::clamp(int(std::ceil(s.width * scale)), 1, 4096), ph = std::clamp(int(std::ceil(s.height * scale)), 1, 4096);
+    CachedPicture& pic = pictures_[&s];
+    if (pic.owner.expired() || pic.owner.lock().get() != &s) {
+        if (pic.texture) SDL_DestroyTexture(pic.texture);
+        pic = {};
+        pic.owner = s.shared_from_this();
+    }
+    if (!pic.texture || pic.w != pw || pic.h != ph || s.dirty) {
+        if (!pic.texture || pic.w != pw || pic.h != ph) {
+            if (pic.texture) SDL_DestroyTexture(pic.texture);
+            pic.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pw, ph);
+            pic.w = pw;
+            pic.h = ph;
+        }
+        if (!pic.texture) return;
+        SDL_Texture* previous = targets_.back().texture;
+        int prevW = targets_.back().w, prevH = targets_.back().h;
+        targets_.push_back({pic.texture, pw, ph});
+        SDL_SetRenderTarget(renderer_, pic.texture);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        Affine inner = Affine::scaling(float(pw) / s.width, float(ph) / s.height) * Affine::translate(s.width / 2, s.height / 2);
+        drawObject(*s.group, inner, 1);
+        targets_.pop_back();
+        SDL_SetRenderTarget(renderer_, previous);
+        (void)prevW;
+        (void)prevH;
+        s.dirty = false;
+    }
+    // A grid, so that displaced corners bend the picture smoothly rather than along one diagonal.
+    Vec2 b = s.boxOrigin();
+    Corners& c = s.path;
+    Vec2 tl{b.x + c.v[0], b.y + c.v[1]}, bl{b.x + c.v[2], b.y + s.height + c.v[3]};
+    Vec2 br{b.x + s.width + c.v[4], b.y + s.height + c.v[5]}, tr{b.x + s.width + c.v[6], b.y + c.v[7]};
+    const int n = 8;
+    SDL_Color col = vertexColor(s.fill, a, true);
+    std::vector<SDL_Vertex> v;
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) {
+            float u = float(i) / n, w = float(j) / n;
+            Vec2 top{tl.x + (tr.x - tl.x) * u, tl.y + (tr.y - tl.y) * u};
+            Vec2 bottom{bl.x + (br.x - bl.x) * u, bl.y + (br.y - bl.y) * u};
+            Vec2 p{top.x + (bottom.x - top.x) * w, top.y + (bottom.y - top.y) * w};
+            v.push_back(vtx(m.apply(p), col, u, w));
+        }
+    std::vector<int> idx;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            int k = j * (n + 1) + i;
+            idx.insert(idx.end(), {k, k + 1, k + n + 2, k, k + n + 2, k + n + 1});
+        }
+    SDL_BlendMode mode = customBlend_ ? (s.blendMode == BlendMode::Add ? premultipliedAdd_ : premultiplied_)
+                                      : (s.blendMode == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    geometry(pic.texture, v.data(), int(v.size()), idx.data(), int(idx.size()), mode);
+}
+
+void Renderer::drawMasked(DisplayObject& o, const Affine& m, float a, const Tex& mask) {
+    TargetState outer = targets_.back();
+    int w = outer.w, h = outer.h;
+    SDL_Texture* content = takeLayer(w, h);
+    SDL_Texture* maskLayer = takeLayer(w, h);
+    if (!content || !maskLayer) {
+        giveLayer(content);
+        giveLayer(maskLayer);
+        drawContent(o, m, a);
+        return;
+    }
+    // The content, at full opacity, into a layer of its own.
+    targets_.push_back({content, w, h});
+    SDL_SetRenderTarget(renderer_, content);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    drawContent(o, m, 1);
+
+    // The mask, placed about the object's centre, into a second layer: nothing shows outside it.
+    MaskState& ms = *o.mask();
+    Vec2 b = o.boxOrigin();
+    Vec2 centre = o.kind == DisplayObject::Kind::Group ? Vec2{0, 0} : Vec2{b.x + o.width / 2, b.y + o.height / 2};
+    float mw = ms.width > 0 ? ms.width : float(mask.w), mh = ms.height > 0 ? ms.height : float(mask.h);
+    Affine mm = m * Affine::translate(centre.x + ms.x, centre.y + ms.y) * Affine::rotation(ms.rotation) *
+                Affine::scaling(ms.xScale, ms.yScale);
+    SDL_Color white{255, 255, 255, 255};
+    SDL_Vertex mv[4] = {vtx(mm.apply({-mw / 2, -mh / 2}), white, 0, 0), vtx(mm.apply({mw / 2, -mh / 2}), white, 1, 0),
+                        vtx(mm.apply({mw / 2, mh / 2}), white, 1, 1), vtx(mm.apply({-mw / 2, mh / 2}), white, 0, 1)};
+    SDL_SetRenderTarget(renderer_, maskLayer);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    geometry(mask.texture, mv, 4, kQuadIndices, 6, SDL_BLENDMODE_NONE);
+
+    if (customBlend_) {
+        SDL_SetRenderTarget(renderer_, content);
+        SDL_Color c{255, 255, 255, 255};
+        SDL_Vertex v[4] = {vtx({0, 0}, c, 0, 0), vtx({float(w), 0}, c, 1, 0), vtx({float(w), float(h)}, c, 1, 1),
+                           vtx({0, float(h)}, c, 0, 1)};
+        geometry(maskLayer, v, 4, kQuadIndices, 6, maskMultiply_);
+    } else {
+        multiplyByMaskOnCpu(content, maskLayer, w, h);
+    }
+    targets_.pop_back();
+    SDL_SetRenderTarget(renderer_, outer.texture);
+    composite(content, w, h, a, o.blendMode);
+    giveLayer(content);
+    giveLayer(maskLayer);
+}
+
+void Renderer::multiplyByMaskOnCpu(SDL_Texture* content, SDL_Texture* mask, int w, int h) {
+    std::vector<Uint32> px(size_t(w) * size_t(h)), mk(size_t(w) * size_t(h));
+    SDL_SetRenderTarget(renderer_, mask);
+    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, mk.data(), w * 4);
+    SDL_SetRenderTarget(renderer_, content);
+    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4);
+    for (size_t i = 0; i < px.size(); ++i) {
+        Uint32 k = mk[i] >> 24, p = px[i];
+        Uint32 ca = ((p >> 24) & 0xff) * k / 255, cr = ((p >> 16) & 0xff) * k / 255;
+        Uint32 cg = ((p >> 8) & 0xff) * k / 255, cb = (p & 0xff) * k / 255;
+        px[i] = (ca << 24) | (cr << 16) | (cg << 8) | cb;
+    }
+    SDL_Texture* upload = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!upload) return;
+    SDL_UpdateTexture(upload, nullptr, px.data(), w * 4);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetTextureBlendMode(upload, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, upload, nullptr, nullptr);
+    SDL_DestroyTexture(upload);
+}
+
+void Renderer::drawHotspotOutline(DisplayObject& o, const Affine& m) {
+    if (o.kind != DisplayObject::Kind::Rect) return;
+    Vec2 b = o.boxOrigin();
+    SDL_Color c{255, 255, 255, 70};
+    Vec2 corners[4] = {m.apply({b.x, b.y}), m.apply({b.x + o.width, b.y}), m.apply({b.x + o.width, b.y + o.height}),
+                       m.apply({b.x, b.y + o.height})};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_FPoint pts[5];
+    for (int i = 0; i < 5; ++i) pts[i] = {corners[i % 4].x, corners[i % 4].y};
+    SDL_RenderDrawLinesF(renderer_, pts, 5);
+}
+
+void Renderer::drawQuad(const std::string& name, const Vec2 corners[4], Color color, BlendMode blend) {
+    SDL_Texture* tex = nullptr;
+    if (!name.empty()) tex = image(name, 32, 32).texture;
+    SDL_Color c = vertexColor(color, 1, false);
+    SDL_Vertex v[4] = {vtx(corners[0], c, 0, 0), vtx(corners[1], c, 1, 0), vtx(corners[2], c, 1, 1), vtx(corners[3], c, 0, 1)};
+    geometry(tex, v, 4, kQuadIndices, 6, blend == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+}
+
+// ---- reading back --------------------------------------------------------------------------
+
+std::vector<std::uint8_t> Renderer::readPixels(int& w, int& h) {
+    w = width_;
+    h = height_;
+    std::vector<std::uint8_t> px(size_t(w) * size_t(h) * 4);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4);
+    return px;
+}
+
+bool Renderer::savePNG(const std::filesystem::path& path) {
+    int w, h;
+    auto px = readPixels(w, h);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return false;
+    // The screen is opaque; keep the file so.
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+    std::error_code ec;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    bool ok = IMG_SavePNG(s, path.string().c_str()) == 0;
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+}  // namespace qv

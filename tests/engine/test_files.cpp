@@ -1,0 +1,150 @@
+#include "engine/Files.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilesTest : public ::testing::Test {
+protected:
+    fs::path root;
+
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "qv-files-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        setDocumentsDir(root / "docs");
+    }
+    void TearDown() override {
+        setWriteFailureForTest(WriteStep::None);
+        fs::permissions(root, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(root);
+    }
+
+    void writeRaw(const std::string& name, const std::string& bytes) {
+        fs::create_directories(documentsDir());
+        std::ofstream(documentsDir() / name, std::ios::binary) << bytes;
+    }
+    std::string readRaw(const std::string& name) {
+        std::ifstream in(documentsDir() / name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    std::vector<std::string> folder() {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(documentsDir()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(FilesTest, WrittenLinesReadBackAndTheFolderIsMadeOnTheFirstWrite) {
+    EXPECT_FALSE(fs::exists(documentsDir()));
+    const Lines cases[] = {
+        {"true", "12", "3.5"}, {}, {""}, {"", "x", ""}, {"with spaces\tand tabs", "ünïcödé 日本"},
+    };
+    for (const Lines& lines : cases) {
+        ASSERT_TRUE(writeLines("settings.txt", lines));
+        EXPECT_EQ(readLines("settings.txt"), lines);
+        std::string bytes;
+        for (const std::string& l : lines) bytes += l + "\n";
+        EXPECT_EQ(readRaw("settings.txt"), bytes);
+    }
+    EXPECT_EQ(folder(), Lines{"settings.txt"});
+}
+
+TEST_F(FilesTest, ReadingSplitsLinesAsWrittenByAnyone) {
+    struct Case {
+        std::string bytes;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"\n", {""}},
+        {"a\nb", {"a", "b"}},        // no newline after the last line
+        {"a\r\nb\r\n", {"a", "b"}},  // written on Windows
+        {"a\n\n", {"a", ""}},
+        {"a\rb\n", {"a\rb"}},        // a lone CR is text
+    };
+    for (const Case& c : cases) {
+        writeRaw("data.txt", c.bytes);
+        EXPECT_EQ(readLines("data.txt"), c.lines) << testing::PrintToString(c.bytes);
+    }
+}
+
+TEST_F(FilesTest, WhatCannotBeReadIsNothing) {
+    EXPECT_EQ(readLines("missing.txt"), std::nullopt);
+    fs::create_directories(documentsDir() / "folder");
+    EXPECT_EQ(readLines("folder"), std::nullopt);
+}
+
+TEST_F(FilesTest, OnlyPlainNamesInsideTheFolderAreAccepted) {
+    fs::create_directories(documentsDir() / "sub");
+    writeRaw("sub/inner.txt", "secret\n");
+    const std::string refused[] = {"",     ".",           "..",    "../escape.txt", "sub/inner.txt",
+                                   "sub\\inner.txt", "x..y", "/tmp/abs.txt", std::string("a\0b", 3)};
+    for (const std::string& name : refused) {
+        EXPECT_FALSE(writeLines(name, {"x"})) << name;
+        EXPECT_EQ(readLines(name), std::nullopt) << name;
+    }
+    EXPECT_FALSE(fs::exists(root / "escape.txt"));
+    EXPECT_EQ(readRaw("sub/inner.txt"), "secret\n");
+    EXPECT_EQ(folder(), Lines{"sub"});
+    EXPECT_TRUE(writeLines(".hidden", {"ok"}));
+    EXPECT_TRUE(writeLines("a.b.txt", {"ok"}));
+}
+
+TEST_F(FilesTest, AFailureAtAnyStepLeavesTheOldFileAndNoTemporary) {
+    for (WriteStep step : {WriteStep::Open, WriteStep::Write, WriteStep::Fsync, WriteStep::Rename}) {
+        SCOPED_TRACE(int(step));
+        ASSERT_TRUE(writeLines("gamedata.txt", {"old", "content"}));
+        setWriteFailureForTest(step);
+        EXPECT_FALSE(writeLines("gamedata.txt", {"new", "content", "that", "is", "longer"}));
+        EXPECT_FALSE(writeLines("fresh.txt", {"never", "written"}));
+        setWriteFailureForTest(WriteStep::None);
+        EXPECT_EQ(readRaw("gamedata.txt"), "old\ncontent\n");
+        EXPECT_EQ(folder(), Lines{"gamedata.txt"});
+    }
+    EXPECT_TRUE(writeLines("gamedata.txt", {"new"}));
+    EXPECT_EQ(readLines("gamedata.txt"), Lines{"new"});
+}
+
+TEST_F(FilesTest, AReadOnlyFolderRefusesTheWriteAndKeepsTheOldFile) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    ASSERT_TRUE(writeLines("inv.txt", {"old"}));
+    fs::permissions(documentsDir(), fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_FALSE(writeLines("inv.txt", {"new"}));
+    fs::permissions(documentsDir(), fs::perms::owner_all);
+    EXPECT_EQ(readLines("inv.txt"), Lines{"old"});
+    EXPECT_EQ(folder(), Lines{"inv.txt"});
+}
+
+TEST_F(FilesTest, TheDefaultFolderIsSdlsPreferenceFolderForTheGame) {
+    const char* old = std::getenv("XDG_DATA_HOME");
+    std::string saved = old ? old : "";
+    ::setenv("XDG_DATA_HOME", (root / "xdg").c_str(), 1);
+    setDocumentsDir({});
+    fs::path dir = documentsDir();
+    if (old)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+    EXPECT_TRUE(fs::equivalent(dir, root / "xdg" / "Quorvane" / "Quorvane"));
+    EXPECT_TRUE(writeLines("settings.txt", {"1"}));
+    EXPECT_TRUE(fs::exists(root / "xdg" / "Quorvane" / "Quorvane" / "settings.txt"));
+}
+
+}  // namespace
+}  // namespace qv
