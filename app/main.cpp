@@ -101,12 +101,15 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (qv::gameHooks().configure) qv::gameHooks().configure(config);
     qv::Engine& engine = qv::Engine::get();
     if (!engine.init(config)) return 1;
-    if (qv::gameHooks().start)
-        qv::gameHooks().start();
-    else
+    if (!qv::gameHooks().start) {
         showEngineScreen();
+    } else if (!qv::gameHooks().start()) {
+        engine.shutdown();
+        return 1;
+    }
 
     int code = 0;
     if (!script.empty())
@@ -115,6 +118,7 @@ int main(int argc, char** argv) {
         qv::runFor(1000);
     else
         engine.run();
+    if (qv::gameHooks().stop) qv::gameHooks().stop();
     engine.shutdown();
     return code;
 }

@@ -1,5 +1,5 @@
-// Hooks by which the game plugs into the app: what to build once the engine runs, and what
-// `--list-scenes` prints. The engine itself knows nothing of the game.
+// Hooks by which the game plugs into the app: the window it wants, what to build once the
+// engine runs, and what `--list-scenes` prints. The engine itself knows nothing of the game.
 #pragma once
 
 #include <functional>
@@ -8,8 +8,12 @@
 
 namespace qv {
 
+struct EngineConfig;
+
 struct GameHooks {
-    std::function<void()> start;                        // builds the first screen
+    std::function<void(EngineConfig&)> configure;       // before the engine opens
+    std::function<bool()> start;                        // builds the first screen; false: cannot start
+    std::function<void()> stop;                         // before the engine closes
     std::function<std::vector<std::string>()> scenes;   // every registered scene name
 };
 GameHooks& gameHooks();

@@ -53,18 +53,19 @@ enum class Easing { Linear, InQuad, OutQuad, InOutQuad, OutElastic, OutBounce };
 double ease(Easing easing, double t);  // t in 0..1; 0 maps to 0 and 1 to 1
 
 // The properties a transition moves; those left empty stay where they are.
+// (Every member has an initialiser so that designated initialisers may name any few of them.)
 struct Tween {
-    std::optional<float> x, y, xScale, yScale, rotation, alpha;
-    std::optional<float> width, height;
-    std::optional<float> maskX, maskY, maskRotation, maskXScale, maskYScale;
-    std::array<std::optional<float>, 8> path;  // snapshot corners: x1, y1, x2, y2, x3, y3, x4, y4
+    std::optional<float> x = {}, y = {}, xScale = {}, yScale = {}, rotation = {}, alpha = {};
+    std::optional<float> width = {}, height = {};
+    std::optional<float> maskX = {}, maskY = {}, maskRotation = {}, maskXScale = {}, maskYScale = {};
+    std::array<std::optional<float>, 8> path = {};  // snapshot corners: x1, y1, x2, y2, x3, y3, x4, y4
 };
 
 struct TweenOptions {
     double time = -1;  // ms; negative: the default duration
     double delay = 0;
-    std::optional<Easing> easing;  // empty: the default easing
-    std::function<void()> onComplete;
+    std::optional<Easing> easing = {};  // empty: the default easing
+    std::function<void()> onComplete = {};
 };
 constexpr double kDefaultTransitionTime = 500;
 constexpr Easing kDefaultEasing = Easing::Linear;

@@ -55,17 +55,10 @@ struct TempFile {
     }
 };
 
-bool writeLinesIn(const std::filesystem::path& dir, const std::string& name,
-                  const std::vector<std::string>& lines) {
+bool writeContentIn(const std::filesystem::path& dir, const std::string& name, const std::string& content) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) return false;
-
-    std::string content;
-    for (const std::string& line : lines) {
-        content += line;
-        content += '\n';
-    }
 
     // A hidden name of our own, unique among writers: the process id and a counter, and
     // O_EXCL to be sure nothing else holds that name.
@@ -166,12 +159,25 @@ std::optional<std::vector<std::string>> readLines(const std::string& name) {
     }
 }
 
-bool writeLines(const std::string& name, const std::vector<std::string>& lines) {
+bool writeText(const std::string& name, const std::string& content) {
     if (!isPlainFileName(name)) return false;
     try {
-        return writeLinesIn(documentsDir(), name, lines);
+        return writeContentIn(documentsDir(), name, content);
     } catch (...) {
-        return false;  // out of memory building names or content; TempFile has cleaned up
+        return false;  // out of memory building names; TempFile has cleaned up
+    }
+}
+
+bool writeLines(const std::string& name, const std::vector<std::string>& lines) {
+    try {
+        std::string content;
+        for (const std::string& line : lines) {
+            content += line;
+            content += '\n';
+        }
+        return writeText(name, content);
+    } catch (...) {
+        return false;
     }
 }
 

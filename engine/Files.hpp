@@ -27,6 +27,9 @@ std::optional<std::vector<std::string>> readLines(const std::string& name);
 // though the new content is then already in place.
 bool writeLines(const std::string& name, const std::vector<std::string>& lines);
 
+// The same for content written exactly as given (a file whose one value ends with no "\n").
+bool writeText(const std::string& name, const std::string& content);
+
 // True for a plain file name: not empty, no "/", "\\" or "..", not ".".
 bool isPlainFileName(const std::string& name);
 
