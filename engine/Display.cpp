@@ -52,6 +52,9 @@ void DisplayObject::destroy() {
     parent_ = nullptr;
     touch_ = nullptr;
     touchScope_ = nullptr;
+    // Callbacks often hold the object itself or its relatives: dropping them breaks the cycles.
+    if (auto* sprite = dynamic_cast<Sprite*>(this)) sprite->onSequenceEnd = nullptr;
+    if (auto* custom = dynamic_cast<CustomObject*>(this)) custom->draw = nullptr;
     if (focus() == this) setFocus(nullptr);
     cancelTransitionsOf(this);
 }
@@ -166,7 +169,9 @@ void Group::destroy() {
 bool Group::containsLocal(Vec2 p) const {
     for (const auto& c : children_) {
         if (!c->isVisible && !c->isHitTestable) continue;
-        Vec2 q = c->localTransform().inverse().apply(p);
+        Affine m = c->localTransform();
+        if (m.a * m.d - m.b * m.c == 0) continue;  // scaled to nothing: its inverse would map every point to its centre
+        Vec2 q = m.inverse().apply(p);
         if (c->containsLocal(q)) return true;
     }
     return false;

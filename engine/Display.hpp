@@ -167,10 +167,10 @@ struct ImageSheet {
 using SheetPtr = std::shared_ptr<const ImageSheet>;
 
 struct SpriteSequence {
-    std::string name;
+    std::string name = {};
     int start = 1;           // first frame (1-based), when frames is empty
     int count = 1;
-    std::vector<int> frames; // explicit frame list, overrides start/count
+    std::vector<int> frames = {}; // explicit frame list, overrides start/count
     double time = 0;         // ms for one pass; 0: 1000/30 ms a frame
     int loopCount = 0;       // 0 = forever
 };
@@ -213,7 +213,7 @@ public:
 };
 
 struct TextOptions {
-    std::string text;
+    std::string text = {};
     std::string font = "system";
     float size = 20;      // in local units
     float width = 0;      // wrap width in local units; 0 = one line

@@ -50,9 +50,14 @@ struct PointerListener {
 };
 std::vector<PointerListener> g_pointerListeners;
 
+// The properties a transition can move. A channel names its field instead of pointing at
+// it, because the mask that holds a field may be replaced or cleared while it moves.
+enum Field { FieldX, FieldY, FieldXScale, FieldYScale, FieldRotation, FieldAlpha, FieldWidth, FieldHeight, FieldMaskX,
+             FieldMaskY, FieldMaskRotation, FieldMaskXScale, FieldMaskYScale, FieldPath /* + corner coordinate 0..7 */ };
+
 // One property channel of a transition: a float inside the target, and where it goes.
 struct Channel {
-    float* field;
+    int field;
     float from = 0, to = 0;
 };
 
@@ -75,30 +80,49 @@ std::weak_ptr<DisplayObject> g_focus;
 
 bool scopeAlive(const ScopePtr& s) { return !s || !s->cancelled(); }
 
+// The field a channel moves, or nullptr when the object has no such field now.
+float* fieldOf(DisplayObject& o, int field) {
+    MaskState* m = o.mask();
+    switch (field) {
+        case FieldX: return &o.x;
+        case FieldY: return &o.y;
+        case FieldXScale: return &o.xScale;
+        case FieldYScale: return &o.yScale;
+        case FieldRotation: return &o.rotation;
+        case FieldAlpha: return &o.alpha;
+        case FieldWidth: return &o.width;
+        case FieldHeight: return &o.height;
+        case FieldMaskX: return m ? &m->x : nullptr;
+        case FieldMaskY: return m ? &m->y : nullptr;
+        case FieldMaskRotation: return m ? &m->rotation : nullptr;
+        case FieldMaskXScale: return m ? &m->xScale : nullptr;
+        case FieldMaskYScale: return m ? &m->yScale : nullptr;
+        default: break;
+    }
+    int corner = field - FieldPath;
+    if (o.kind != DisplayObject::Kind::Snapshot || corner < 0 || corner >= 8) return nullptr;
+    return &static_cast<Snapshot&>(o).path.v[size_t(corner)];
+}
+
 void bindChannels(TransitionEntry& t, DisplayObject& o) {
-    auto add = [&](const std::optional<float>& target, float* field) {
-        if (target && field) t.channels.push_back({field, *field, *target});
+    auto add = [&](const std::optional<float>& target, int field) {
+        if (float* f = fieldOf(o, field); target && f) t.channels.push_back({field, *f, *target});
     };
     const Tween& w = t.tween;
-    add(w.x, &o.x);
-    add(w.y, &o.y);
-    add(w.xScale, &o.xScale);
-    add(w.yScale, &o.yScale);
-    add(w.rotation, &o.rotation);
-    add(w.alpha, &o.alpha);
-    add(w.width, &o.width);
-    add(w.height, &o.height);
-    if (MaskState* m = o.mask()) {
-        add(w.maskX, &m->x);
-        add(w.maskY, &m->y);
-        add(w.maskRotation, &m->rotation);
-        add(w.maskXScale, &m->xScale);
-        add(w.maskYScale, &m->yScale);
-    }
-    if (o.kind == DisplayObject::Kind::Snapshot) {
-        auto& snap = static_cast<Snapshot&>(o);
-        for (size_t i = 0; i < 8; ++i) add(w.path[i], &snap.path.v[i]);
-    }
+    add(w.x, FieldX);
+    add(w.y, FieldY);
+    add(w.xScale, FieldXScale);
+    add(w.yScale, FieldYScale);
+    add(w.rotation, FieldRotation);
+    add(w.alpha, FieldAlpha);
+    add(w.width, FieldWidth);
+    add(w.height, FieldHeight);
+    add(w.maskX, FieldMaskX);
+    add(w.maskY, FieldMaskY);
+    add(w.maskRotation, FieldMaskRotation);
+    add(w.maskXScale, FieldMaskXScale);
+    add(w.maskYScale, FieldMaskYScale);
+    for (int i = 0; i < 8; ++i) add(w.path[size_t(i)], FieldPath + i);
 }
 
 void runTimers() {
@@ -143,7 +167,8 @@ void runTransitions() {
         }
         double p = t->time <= 0 ? 1.0 : std::clamp(elapsed / t->time, 0.0, 1.0);
         if (p >= 1.0 - kEpsilon) {
-            for (auto& c : t->channels) *c.field = c.to;
+            for (auto& c : t->channels)
+                if (float* f = fieldOf(*obj, c.field)) *f = c.to;
             t->done = true;
             if (t->onComplete) {
                 auto cb = std::move(t->onComplete);
@@ -153,7 +178,8 @@ void runTransitions() {
             continue;
         }
         double e = ease(t->easing, p);
-        for (auto& c : t->channels) *c.field = float(c.from + (c.to - c.from) * e);
+        for (auto& c : t->channels)
+            if (float* f = fieldOf(*obj, c.field)) *f = float(c.from + (c.to - c.from) * e);
     }
     std::erase_if(g_transitions, [](const TransitionEntry& t) { return t.done; });
 }
@@ -287,6 +313,7 @@ void collectHits(DisplayObject& o, const Affine& parent, float parentAlpha, Vec2
     float a = parentAlpha * o.alpha;
     bool shown = o.isVisible && a > 0;
     Affine m = parent * o.localTransform();
+    if (m.a * m.d - m.b * m.c == 0) return;  // scaled to nothing: its inverse would map every point inside
     if (o.kind == DisplayObject::Kind::Group) {
         if (!o.isVisible && !o.isHitTestable) return;
         auto children = static_cast<Group&>(o).children();

@@ -52,6 +52,7 @@ Renderer::~Renderer() {
     for (auto& [k, t] : masks_) SDL_DestroyTexture(t.texture);
     for (auto& [k, p] : pictures_) SDL_DestroyTexture(p.texture);
     for (auto& l : freeLayers_) SDL_DestroyTexture(l.texture);
+    if (white_) SDL_DestroyTexture(white_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     IMG_Quit();
@@ -75,6 +76,11 @@ bool Renderer::open(int w, int h, bool headless, bool vsync) {
         return false;
     }
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    if (SDL_Surface* w = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32)) {
+        SDL_FillRect(w, nullptr, SDL_MapRGBA(w->format, 255, 255, 255, 255));
+        white_ = SDL_CreateTextureFromSurface(renderer_, w);
+        SDL_FreeSurface(w);
+    }
     pinLoadedLibraries();
 
     premultiplied_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
@@ -133,7 +139,9 @@ void Renderer::geometry(SDL_Texture* tex, const SDL_Vertex* v, int n, const int*
 }
 
 void Renderer::composite(SDL_Texture* layer, int w, int h, float alpha, BlendMode blend) {
-    SDL_Color c = vertexColor({1, 1, 1, 1}, alpha, true);
+    // Without custom modes the plain blend multiplies by alpha itself, so the vertex colour stays straight
+    // (and multiplyByMaskOnCpu leaves its layer straight too).
+    SDL_Color c = vertexColor({1, 1, 1, 1}, alpha, customBlend_);
     SDL_Vertex v[4] = {vtx({0, 0}, c, 0, 0), vtx({float(w), 0}, c, 1, 0), vtx({float(w), float(h)}, c, 1, 1),
                        vtx({0, float(h)}, c, 0, 1)};
     SDL_BlendMode mode = customBlend_ ? (blend == BlendMode::Add ? premultipliedAdd_ : premultiplied_)
@@ -317,7 +325,7 @@ void Renderer::drawShape(Shape& s, const Affine& m, float a) {
         for (auto& p : outline) v.push_back(vtx(m.apply(p), c));
         std::vector<int> idx;
         for (int i = 1; i + 1 < int(v.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
-        geometry(nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()), mode);
+        geometry(white_, v.data(), int(v.size()), idx.data(), int(idx.size()), mode);
     }
     if (s.strokeWidth > 0 && s.stroke.a > 0) {
         SDL_Color c = vertexColor(s.stroke, a, false);
@@ -336,7 +344,7 @@ void Renderer::drawShape(Shape& s, const Affine& m, float a) {
             v.push_back(vtx(m.apply({p.x + nx, p.y + ny}), c));
             for (int k : kQuadIndices) idx.push_back(base + k);
         }
-        geometry(nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()), mode);
+        geometry(white_, v.data(), int(v.size()), idx.data(), int(idx.size()), mode);
     }
 }
 
@@ -408,7 +416,7 @@ void Renderer::drawSnapshot(Snapshot& s, const Affine& m, float a) {
     Vec2 tl{b.x + c.v[0], b.y + c.v[1]}, bl{b.x + c.v[2], b.y + s.height + c.v[3]};
     Vec2 br{b.x + s.width + c.v[4], b.y + s.height + c.v[5]}, tr{b.x + s.width + c.v[6], b.y + c.v[7]};
     const int n = 8;
-    SDL_Color col = vertexColor(s.fill, a, true);
+    SDL_Color col = vertexColor(s.fill, a, customBlend_);
     std::vector<SDL_Vertex> v;
     for (int j = 0; j <= n; ++j)
         for (int i = 0; i <= n; ++i) {
@@ -484,10 +492,16 @@ void Renderer::multiplyByMaskOnCpu(SDL_Texture* content, SDL_Texture* mask, int 
     SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, mk.data(), w * 4);
     SDL_SetRenderTarget(renderer_, content);
     SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4);
+    // The layer holds premultiplied colour; the mask scales only its alpha, and the colour is
+    // stored straight, since the plain blend mode that composes it multiplies by alpha again.
     for (size_t i = 0; i < px.size(); ++i) {
-        Uint32 k = mk[i] >> 24, p = px[i];
-        Uint32 ca = ((p >> 24) & 0xff) * k / 255, cr = ((p >> 16) & 0xff) * k / 255;
-        Uint32 cg = ((p >> 8) & 0xff) * k / 255, cb = (p & 0xff) * k / 255;
+        Uint32 k = mk[i] >> 24, p = px[i], a = (p >> 24) & 0xff;
+        if (a == 0 || k == 0) {
+            px[i] = 0;
+            continue;
+        }
+        auto straight = [a](Uint32 c) { return std::min<Uint32>(255, (c * 255 + a / 2) / a); };
+        Uint32 ca = a * k / 255, cr = straight((p >> 16) & 0xff), cg = straight((p >> 8) & 0xff), cb = straight(p & 0xff);
         px[i] = (ca << 24) | (cr << 16) | (cg << 8) | cb;
     }
     SDL_Texture* upload = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);

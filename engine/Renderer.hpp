@@ -88,6 +88,7 @@ private:
     int width_ = 0, height_ = 0;
     bool customBlend_ = false, customBlendAvailable_ = false;
     SDL_BlendMode premultiplied_{}, premultipliedAdd_{}, maskMultiply_{};
+    SDL_Texture* white_ = nullptr;  // shapes draw with it: untextured geometry ignores additive blending on some renderers
     std::map<std::string, Tex> images_;
     std::map<std::string, Tex> masks_;
     std::map<const DisplayObject*, CachedPicture> pictures_;

@@ -20,6 +20,9 @@ namespace {
 
 constexpr int kMaxSurfaceSide = 16384;
 constexpr long kMaxFontPx = 2048;
+// Text drawn at many scales opens a face per pixel size; past these the caches start afresh.
+constexpr size_t kMaxOpenFonts = 48;
+constexpr size_t kMaxFaceQueries = 4096;
 
 struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -282,11 +285,15 @@ struct TextLayout::Impl {
 
     ~Impl() { release(); }
 
-    void release() {
+    void closeFonts() {
         // After a stray extra TTF_Quit the handles are already gone with the library.
         if (TTF_WasInit() > 0)
             for (auto& entry : fonts) TTF_CloseFont(entry.second);
         fonts.clear();
+    }
+
+    void release() {
+        closeFonts();
         if (ttfHeld && TTF_WasInit() > 0) TTF_Quit();
         ttfHeld = false;
     }
@@ -416,7 +423,7 @@ struct TextLayout::Impl {
         for (size_t i = 0; i < n; ++i) lay.styles[par.start + i].level = levels[i];
     }
 
-    // Greedy: each line takes the furthest break opportunity that still fits; a piece between two
+    // Greedy: each line takes the furthest break opportunity that still fits; a stretch between two
     // opportunities that alone is too wide is cut between characters.
     void breakParagraph(Layout& lay, size_t parIndex, float maxWidth) {
         const Paragraph& par = lay.paragraphs[parIndex];
@@ -445,15 +452,34 @@ struct TextLayout::Impl {
         auto fits = [&](size_t a, size_t b) {
             return static_cast<float>(rangeWidth(lay, a, trimTrailingSpaces(lay.text, a, b))) <= maxWidth;
         };
-        size_t pos = par.start;
-        auto next = opportunities.begin();
+        // Each stretch between two opportunities is shaped once, with and without its trailing
+        // spaces; their sums guess where a line ends and the shaped line itself settles it.
+        const size_t m = opportunities.size();
+        std::vector<int> full(m), trimmed(m);
+        auto stretchWidths = [&](size_t a, size_t b, int& withSpaces, int& withoutSpaces) {
+            size_t t = trimTrailingSpaces(lay.text, a, b);
+            withoutSpaces = rangeWidth(lay, a, t);
+            withSpaces = t == b ? withoutSpaces : rangeWidth(lay, a, b);
+        };
+        for (size_t k = 0; k < m; ++k) stretchWidths(k ? opportunities[k - 1] : par.start, opportunities[k], full[k], trimmed[k]);
+
+        size_t pos = par.start, i = 0;
         while (pos < par.end) {
-            while (next != opportunities.end() && *next <= pos) ++next;
+            while (opportunities[i] <= pos) ++i;  // the last one is the paragraph end, beyond pos
+            int headFull = full[i], headTrimmed = trimmed[i];
+            if (pos != (i ? opportunities[i - 1] : par.start)) stretchWidths(pos, opportunities[i], headFull, headTrimmed);
+            size_t j = i;
+            long sum = headFull;
+            while (j + 1 < m && static_cast<float>(sum + trimmed[j + 1]) <= maxWidth) sum += full[++j];
+            bool ok = fits(pos, opportunities[j]);
+            while (!ok && j > i) ok = fits(pos, opportunities[--j]);
             size_t best = pos;
-            for (auto it = next; it != opportunities.end() && fits(pos, *it); ++it) best = *it;
-            if (best == pos) {
-                // Last resort: as many characters of the piece as fit, at least one with its marks.
-                size_t limit = next != opportunities.end() ? *next : par.end;
+            if (ok) {
+                while (j + 1 < m && fits(pos, opportunities[j + 1])) ++j;
+                best = opportunities[j];
+            } else {
+                // Last resort: as many characters of the stretch as fit, at least one with its marks.
+                size_t limit = opportunities[i];
                 size_t cut = pos + 1;
                 while (cut < limit && isMark(lay.text[cut])) ++cut;
                 for (size_t k = cut + 1; k < limit; ++k) {
@@ -515,6 +541,8 @@ struct TextLayout::Impl {
         if (wrap && req.wrapWidthPx > kMaxSurfaceSide) throw Failure("wrap width too large");
 
         ensureTtf();
+        if (fonts.size() > kMaxOpenFonts) closeFonts();
+        if (faces.size() > kMaxFaceQueries) faces.clear();
         Layout lay;
         lay.text = decodeUtf8(req.text);
         lay.styles.resize(lay.text.size());

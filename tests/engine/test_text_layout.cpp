@@ -214,13 +214,26 @@ int findBlock(const SDL_Surface* line, const SDL_Surface* word) {
     return -1;
 }
 
+// True when every inked pixel of `glyph` is inked at least as much in `line` at the offset.
+bool containsAt(const SDL_Surface* line, const SDL_Surface* glyph, int at) {
+    for (int y = 0; y < glyph->h; ++y)
+        for (int x = 0; x < glyph->w; ++x)
+            if (int a = alphaAt(glyph, x, y); a > 0) {
+                if (at + x < 0 || at + x >= line->w || alphaAt(line, at + x, y) + 8 < a) return false;
+            }
+    return true;
+}
+
 TEST_F(TextLayoutTest, LatinWordInArabicReadsLeftToRight) {
     layout.setLanguage("ar");
     for (const char* font : {"system", "Cochin"}) {
         SCOPED_TRACE(font);
         Surface word(layout.render(request("Vellora", font, 0, 28)));
-        ASSERT_TRUE(word);
+        Surface capital(layout.render(request("V", font, 0, 28)));
+        ASSERT_TRUE(word && capital);
         InkBox w = inkIn(word.get());
+        // A single letter has no order to get wrong: the word starts with it on its left.
+        ASSERT_TRUE(containsAt(word.get(), capital.get(), 0)) << "the word alone is not drawn left to right";
 
         // Logically last in a right-to-left paragraph, so leftmost on the line.
         Surface atEnd(layout.render(request("مرحبا بك في Vellora", font, 0, 28)));
@@ -239,6 +252,24 @@ TEST_F(TextLayoutTest, LatinWordInArabicReadsLeftToRight) {
         EXPECT_LT(all.minX, at + w.minX - 10);
         EXPECT_GT(all.maxX, at + w.maxX + 10);
     }
+}
+
+std::vector<long> columnInk(const SDL_Surface* s) {
+    std::vector<long> out(static_cast<size_t>(s->w));
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) out[static_cast<size_t>(x)] += alphaAt(s, x, y);
+    return out;
+}
+
+TEST_F(TextLayoutTest, WordTheFaceLacksComesWholeFromOneFallbackFace) {
+    // The Japanese face has plain Greek letters but not the accented ones: the whole word must
+    // come from a Greek face, drawn as in Greek (same columns, only the line box differs).
+    layout.setLanguage("el");
+    Surface greek(layout.render(request("Καλημέρα", "system", 0, 32)));
+    layout.setLanguage("ja");
+    Surface inJapanese(layout.render(request("Καλημέρα", "system", 0, 32)));
+    ASSERT_TRUE(greek && inJapanese);
+    EXPECT_EQ(columnInk(inJapanese.get()), columnInk(greek.get()));
 }
 
 TEST_F(TextLayoutTest, PictureHasTheMeasuredSizeAndStraightColour) {
