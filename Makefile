@@ -3,10 +3,12 @@ JOBS ?= $(shell nproc)
 RELEASE := build/release
 TESTING := build/asan
 BENCH := build/bench
+FUZZ := build/fuzz
+FUZZ_SECONDS ?= 15
 export LSAN_OPTIONS := suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS := print_stacktrace=1:halt_on_error=1
 
-.PHONY: run test bench deps build clean
+.PHONY: run test bench fuzz deps build clean
 
 deps:
 	@tools/install-deps.sh
@@ -22,6 +24,19 @@ test: deps
 	cmake -S . -B $(TESTING) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=ON
 	cmake --build $(TESTING) -j$(JOBS)
 	cd $(TESTING) && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j$(JOBS) --timeout 600
+	$(MAKE) --no-print-directory fuzz
+
+# Every file reader under libFuzzer for a short while.
+fuzz: deps
+	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_TESTS=OFF -DQV_FUZZ=ON
+	cmake --build $(FUZZ) -j$(JOBS)
+	@mkdir -p $(FUZZ)/logs
+	@for target in $(FUZZ)/fuzz_*; do \
+	  [ -f "$$target" ] && [ -x "$$target" ] || continue; \
+	  name=$$(basename $$target); echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \
+	  $$target -max_total_time=$(FUZZ_SECONDS) > $(FUZZ)/logs/$$name.log 2>&1 || { cat $(FUZZ)/logs/$$name.log; exit 1; }; \
+	  tail -n 1 $(FUZZ)/logs/$$name.log; \
+	done
 
 bench: deps
 	cmake -S . -B $(BENCH) -DCMAKE_BUILD_TYPE=Release -DQV_TESTS=OFF -DQV_BENCH=ON

@@ -8,6 +8,7 @@ packages=(
   libharfbuzz-dev libfribidi-dev libunibreak-dev libfontconfig-dev
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk
   googletest libgtest-dev libbenchmark-dev
+  clang libclang-rt-dev
 )
 
 missing=()

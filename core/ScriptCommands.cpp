@@ -1,0 +1,141 @@
+// Test-script commands that read or drive the game's state.
+#include <algorithm>
+#include <cmath>
+
+#include "core/Sound.hpp"
+#include "core/Stagehand.hpp"
+#include "core/State.hpp"
+#include "engine/App.hpp"
+#include "engine/Audio.hpp"
+#include "engine/Engine.hpp"
+#include "engine/Script.hpp"
+
+namespace qv {
+
+namespace {
+
+bool integerArg(const ScriptLine& l, size_t i, int& out) {
+    double v;
+    if (l.words.size() <= i || !parseNumber(l.words[i], v) || v != std::floor(v)) return false;
+    out = int(v);
+    return true;
+}
+
+// Compares a slot with the script's word: true, false, a number, or a text.
+bool valueMatches(const Value& v, const std::string& want) {
+    if (want == "true" || want == "false") return v.isBool() && v.isTrue() == (want == "true");
+    double n;
+    if (parseNumber(want, n)) return v.isNumber() && v.number() == n;
+    return v.isText() && v.text() == want;
+}
+
+ScriptResult yesNo(const ScriptLine& l, size_t i, bool actual) {
+    if (l.words.size() != i + 1 || (l.words[i] != "yes" && l.words[i] != "no")) return ScriptResult::error("expected yes or no");
+    if (actual == (l.words[i] == "yes")) return ScriptResult::ok();
+    return ScriptResult::failed(actual ? "yes" : "no");
+}
+
+size_t g_soundMark = 0;
+
+struct Registrations {
+    Registrations() {
+        registerScriptExpectation("slot", [](const ScriptLine& l) {
+            int n;
+            if (l.words.size() != 4 || !integerArg(l, 2, n) || n < 1 || n > kGameDataSlots)
+                return ScriptResult::error("usage: expect slot N VALUE");
+            const Value& v = gameData[size_t(n)];
+            return valueMatches(v, l.words[3]) ? ScriptResult::ok() : ScriptResult::failed(v.toText());
+        });
+        registerScriptExpectation("setting", [](const ScriptLine& l) {
+            int n;
+            std::string want = l.after(3);
+            if (l.words.size() < 4 || !integerArg(l, 2, n) || n < 1 || n > 8)
+                return ScriptResult::error("usage: expect setting N VALUE");
+            const Value& v = userSettings[size_t(n)];
+            return valueMatches(v, want) ? ScriptResult::ok() : ScriptResult::failed(v.toText());
+        });
+        registerScriptExpectation("item", [](const ScriptLine& l) {
+            int id;
+            if (!integerArg(l, 2, id) || id < 1 || id > 49) return ScriptResult::error("usage: expect item ID yes|no");
+            return yesNo(l, 3, carries(id));
+        });
+        registerScriptExpectation("hint", [](const ScriptLine& l) {
+            int n;
+            if (l.words.size() != 4 || !integerArg(l, 2, n) || n < 1) return ScriptResult::error("usage: expect hint N pending|done");
+            if (size_t(n) >= removedHints.size()) return ScriptResult::failed("no hint " + std::to_string(n));
+            std::string state = removedHints[size_t(n)] == 1 ? "pending" : "done";
+            if (l.words[3] != "pending" && l.words[3] != "done") return ScriptResult::error("expected pending or done");
+            return state == l.words[3] ? ScriptResult::ok() : ScriptResult::failed(state);
+        });
+        registerScriptExpectation("currenthint", [](const ScriptLine& l) {
+            int n;
+            if (l.words.size() != 3 || !integerArg(l, 2, n)) return ScriptResult::error("usage: expect currenthint N");
+            return currentHint == n ? ScriptResult::ok() : ScriptResult::failed(std::to_string(currentHint));
+        });
+        registerScriptExpectation("page", [](const ScriptLine& l) {
+            if (l.words.size() != 4) return ScriptResult::error("usage: expect page KEY yes|no");
+            bool has = std::find(unlockedJournalPages.begin(), unlockedJournalPages.end(), l.words[2]) != unlockedJournalPages.end();
+            return yesNo(l, 3, has);
+        });
+        registerScriptExpectation("tile", [](const ScriptLine& l) {
+            int n;
+            if (!integerArg(l, 2, n)) return ScriptResult::error("usage: expect tile N yes|no");
+            return yesNo(l, 3, mapHasTile(n));
+        });
+        registerScriptExpectation("busy", [](const ScriptLine& l) {
+            int n;
+            if (l.words.size() != 3 || !integerArg(l, 2, n)) return ScriptResult::error("usage: expect busy N");
+            return busy == n ? ScriptResult::ok() : ScriptResult::failed(std::to_string(busy));
+        });
+        registerScriptExpectation("scene", [](const ScriptLine& l) {
+            if (l.words.size() != 3) return ScriptResult::error("usage: expect scene NAME");
+            const std::string& name = stagehand::currentSceneName();
+            return name == l.words[2] ? ScriptResult::ok() : ScriptResult::failed(name);
+        });
+        registerScriptExpectation("music", [](const ScriptLine& l) {
+            if (l.words.size() != 3) return ScriptResult::error("usage: expect music N|none");
+            int track = currentTrack();
+            std::string got = track ? std::to_string(track) : "none";
+            return got == l.words[2] ? ScriptResult::ok() : ScriptResult::failed(got);
+        });
+        registerScriptExpectation("sound", [](const ScriptLine& l) {
+            if (l.words.size() != 3) return ScriptResult::error("usage: expect sound KEY");
+            const auto& log = Engine::get().audio().log();
+            std::string file = "sounds/" + l.words[2] + ".wav";
+            size_t start = std::min(g_soundMark, log.size());
+            g_soundMark = log.size();
+            std::string played;
+            for (size_t i = start; i < log.size(); ++i) {
+                if (log[i].op != "play") continue;
+                if (log[i].name == file) return ScriptResult::ok();
+                played += (played.empty() ? "" : " ") + log[i].name;
+            }
+            return ScriptResult::failed(played.empty() ? "no sound" : played);
+        });
+        registerScriptCommand("idle", [](const ScriptLine& l) {
+            double limit = 20000;
+            if (l.words.size() > 2 || (l.words.size() == 2 && !parseNumber(l.words[1], limit)))
+                return ScriptResult::error("usage: idle [MS]");
+            double start = now();
+            while (busy != 0 || stagehand::changing()) {
+                if (now() - start > limit) return ScriptResult::failed("busy " + std::to_string(busy) + " after " + l.words.back());
+                runFrames(1);
+            }
+            return ScriptResult::ok();
+        });
+        registerScriptCommand("restart", [](const ScriptLine& l) {
+            if (l.words.size() != 1) return ScriptResult::error("usage: restart");
+            // As if the app were killed: no frames, no saving, then a fresh start from the files.
+            EngineConfig config = Engine::get().config();
+            stagehand::teardown();
+            Engine::get().shutdown();
+            g_soundMark = 0;
+            if (!Engine::get().init(config)) return ScriptResult::error("the engine did not start again");
+            if (gameHooks().start && !gameHooks().start()) return ScriptResult::error("the game did not start again");
+            return ScriptResult::ok();
+        });
+    }
+} registrations;
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,80 @@
+// The whole game started headless on a fresh save folder (or one a test prepares first), with
+// the real text tables.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/Stagehand.hpp"
+#include "core/Startup.hpp"
+#include "core/State.hpp"
+#include "engine/Engine.hpp"
+#include "engine/Files.hpp"
+
+namespace qv::test {
+
+class CoreFixture : public ::testing::Test {
+protected:
+    SystemInfo system;
+    std::filesystem::path saves;
+
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qv-core-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        saves = pattern;
+    }
+
+    void TearDown() override {
+        stop();
+        std::error_code ec;
+        std::filesystem::remove_all(saves, ec);
+    }
+
+    // Starts the game as the app does; false when it refused to start.
+    bool start() {
+        stop();
+        EngineConfig config{.headless = true, .system = system, .assetsRoot = QV_SOURCE_DIR, .saveDir = saves, .seed = 3};
+        if (!Engine::get().init(config)) return false;
+        running_ = true;
+        return startUp();
+    }
+
+    void stop() {
+        if (!running_) return;
+        stagehand::teardown();
+        Engine::get().shutdown();
+        running_ = false;
+    }
+
+    static void steps(int n) {
+        for (int i = 0; i < n; ++i) Engine::get().step();
+    }
+
+    void write(const std::string& name, const std::string& content) const {
+        std::ofstream(saves / name, std::ios::binary) << content;
+    }
+
+    std::string read(const std::string& name) const {
+        std::ifstream in(saves / name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    static std::string lines(const std::vector<std::string>& values) {
+        std::string s;
+        for (const auto& v : values) s += v + "\n";
+        return s;
+    }
+
+private:
+    bool running_ = false;
+};
+
+}  // namespace qv::test
