@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Hud.hpp"
 #include "core/Sound.hpp"
 #include "core/Stagehand.hpp"
 #include "core/State.hpp"
@@ -36,6 +37,14 @@ ScriptResult yesNo(const ScriptLine& l, size_t i, bool actual) {
 }
 
 size_t g_soundMark = 0;
+
+// A tap in device pixels, as the runner's own tap does it.
+void tapAt(float x, float y) {
+    Engine::get().injectTouch(TouchEvent::Began, x, y);
+    runFrames(1);
+    Engine::get().injectTouch(TouchEvent::Ended, x, y);
+    runFrames(1);
+}
 
 struct Registrations {
     Registrations() {
@@ -111,6 +120,48 @@ struct Registrations {
                 played += (played.empty() ? "" : " ") + log[i].name;
             }
             return ScriptResult::failed(played.empty() ? "no sound" : played);
+        });
+        registerScriptCommand("hud", [](const ScriptLine& l) {
+            float x, y;
+            if (l.words.size() != 2 || !hud::controlCentre(l.words[1], x, y)) return ScriptResult::error("usage: hud satchel|menu|map|hints|back|close|prev|next");
+            tapAt(x, y);
+            return ScriptResult::ok();
+        });
+        registerScriptCommand("select", [](const ScriptLine& l) {
+            int id;
+            if (l.words.size() != 2 || !integerArg(l, 1, id) || id < 1 || id > 49) return ScriptResult::error("usage: select ID");
+            if (!carries(id)) return ScriptResult::failed("item " + std::to_string(id) + " is not carried");
+            float x, y;
+            if (!hud::inventoryRaised()) {
+                hud::controlCentre("satchel", x, y);
+                tapAt(x, y);
+                runFor(400);  // the bar's rise
+            }
+            int position = 0;
+            for (size_t i = 0; i < inv.size(); ++i)
+                if (inv[i] == itemName(id)) position = int(i);
+            int wanted = position / 6;
+            for (int guard = 0; hud::inventoryPage() != wanted && guard < 20; ++guard) {
+                // The bar's own page arrows, at the places they are drawn.
+                float ax = float(deviceWidth) / 2 + (hud::inventoryPage() < wanted ? 160.0f : -161.0f) * float(retinaMultiplier);
+                float ay = float(deviceHeight) - 56 * float(retinaMultiplier) - float(bottomInset) + 29 * float(retinaMultiplier);
+                tapAt(ax, ay);
+            }
+            if (!hud::itemCentre(id, x, y)) return ScriptResult::failed("item " + std::to_string(id) + " is not in the bar");
+            tapAt(x, y);
+            return ScriptResult::ok();
+        });
+        registerScriptExpectation("selected", [](const ScriptLine& l) {
+            if (l.words.size() != 3) return ScriptResult::error("usage: expect selected ID|none");
+            int id = currentInv.empty() ? 0 : itemId(currentInv);
+            std::string got = id ? std::to_string(id) : "none";
+            return got == l.words[2] ? ScriptResult::ok() : ScriptResult::failed(got);
+        });
+        registerScriptExpectation("banner", [](const ScriptLine& l) {
+            if (l.words.size() != 3) return ScriptResult::error("usage: expect banner ID|none");
+            int id = hud::bannerText();
+            std::string got = id ? std::to_string(id) : "none";
+            return got == l.words[2] ? ScriptResult::ok() : ScriptResult::failed(got);
         });
         registerScriptCommand("idle", [](const ScriptLine& l) {
             double limit = 20000;
