@@ -17,6 +17,14 @@ public:
     std::function<void()> cleanUp;
     // Journal pages: turn to the page with the given key.
     std::function<void(const std::string&)> goToNextJournalPage, goToPrevJournalPage;
+
+protected:
+    // The scene's routines often hold the scene's own parts: dropping them frees the scene.
+    void destroy() override {
+        cleanUp = nullptr;
+        goToNextJournalPage = goToPrevJournalPage = nullptr;
+        Group::destroy();
+    }
 };
 using ScenePtr = std::shared_ptr<Scene>;
 using SceneFactory = std::function<ScenePtr()>;

@@ -11,6 +11,7 @@
 #include "core/Sound.hpp"
 #include "core/Stagehand.hpp"
 #include "core/State.hpp"
+#include "core/Weather.hpp"
 #include "engine/App.hpp"
 #include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
@@ -109,6 +110,7 @@ bool startUp() {
     inv_sheetData = inventorySheetFor(scaleFactor, retinaMultiplier);
 
     resetGlobalsToDefaults();
+    weatherfx::reset();  // its emitters lived in the particle system of an earlier start
     stagehand::build();
     hudPort() = {};
     if (hudBuilder()) hudBuilder()();

@@ -12,7 +12,8 @@ namespace {
 int g_nextItem = 2;
 
 // A location whose hotspots call the display as scenes do: x 100 gives the next item, 200 and
-// 300 show a cyan and an amber text, 400 unlocks page1, 500 the wrong-item text, 600 game mode.
+// 300 show a cyan and an amber text, 400 unlocks page1, 500 the wrong-item text, 600 game mode,
+// 700 marks the first pending hint done.
 ScenePtr playScene() {
     auto s = std::make_shared<Scene>();
     auto spot = [&](float x, std::function<void()> act) {
@@ -27,6 +28,10 @@ ScenePtr playScene() {
     spot(400, [] { hud::takeNote("page1"); });
     spot(500, [] { popText(0); });
     spot(600, [] { hud::changeHUDtoGame(); });
+    spot(700, [] {
+        if (int p = firstPendingHint()) removedHints[size_t(p)] = 0;
+        saveRemovedHints();
+    });
     return s;
 }
 
