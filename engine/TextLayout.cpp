@@ -576,7 +576,9 @@ struct TextLayout::Impl {
         }
         lay.widest = static_cast<float>(widest);
         lay.width = wrap ? static_cast<int>(std::ceil(req.wrapWidthPx)) : std::max(1, widest);
-        long height = static_cast<long>(lay.lines.size()) * lay.lineSkip;
+        // Shaped marks below the baseline (Arabic dots and kasras) reach past the line skip: the
+        // last line gets room for them.
+        long height = static_cast<long>(lay.lines.size()) * lay.lineSkip + static_cast<long>(std::ceil(req.sizePx * 0.25f));
         if (lay.width > kMaxSurfaceSide || height > kMaxSurfaceSide) throw Failure("text picture too large");
         lay.height = static_cast<int>(height);
         return lay;

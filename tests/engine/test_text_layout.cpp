@@ -68,7 +68,9 @@ protected:
     float lineWidth(const std::string& text, const std::string& font) {
         return layout.measure(request(text, font)).widestLinePx;
     }
-    int lineSkip(const std::string& font, float size = 20) { return layout.measure(request("Ag", font, 0, size)).height; }
+    // One line's height, without the room kept below the last line for marks under the baseline.
+    static int bottomRoom(float size = 20) { return int(std::ceil(size * 0.25f)); }
+    int lineSkip(const std::string& font, float size = 20) { return layout.measure(request("Ag", font, 0, size)).height - bottomRoom(size); }
 };
 
 std::string joined(const std::vector<std::string>& parts, const std::string& sep) {
@@ -103,7 +105,7 @@ TEST_F(TextLayoutTest, WrappedLatinLinesFitAndKeepWordsWhole) {
         auto m = layout.measure(req);
         EXPECT_EQ(m.lineCount, static_cast<int>(lines.size()));
         EXPECT_EQ(m.width, static_cast<int>(std::ceil(width)));
-        EXPECT_EQ(m.height, m.lineCount * lineSkip("Cochin"));
+        EXPECT_EQ(m.height, m.lineCount * lineSkip("Cochin") + bottomRoom());
         EXPECT_LE(m.widestLinePx, width);
     }
 }
@@ -174,7 +176,7 @@ TEST_F(TextLayoutTest, NewlineForcesABreak) {
         EXPECT_EQ(layout.wrapLines(req), c.lines);
         auto m = layout.measure(req);
         EXPECT_EQ(m.lineCount, static_cast<int>(c.lines.size()));
-        EXPECT_EQ(m.height, m.lineCount * lineSkip("Cochin"));
+        EXPECT_EQ(m.height, m.lineCount * lineSkip("Cochin") + bottomRoom());
     }
 }
 
