@@ -231,7 +231,9 @@ void deselectInventoryItem() {
     currentInv.clear();
     for (auto& w : items) w.highlight->alpha = 0;
     fadeCaption();
-    if (bubbleLayer->alpha > 0) move("bubble", bubbleLayer, {.alpha = 0.0f}, 200, 0, Easing::Linear);
+    // Also a bubble still waiting to fade in: it must not appear after the deselection.
+    if (bubbleLayer->numChildren() > 0 && (bubbleLayer->alpha > 0 || g_moves.count("bubble")))
+        move("bubble", bubbleLayer, {.alpha = 0.0f}, 200, 0, Easing::Linear);
 }
 
 ItemWidget makeItem(const std::string& name, int position) {

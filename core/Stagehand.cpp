@@ -34,13 +34,6 @@ bool isDialogueCloseUp(const std::string& name) {
            name == "vl_closeup_squirrel" || name == "vl_closeup_sorceress";
 }
 
-bool isResumeLocation(const std::string& name) {
-    if (name == "splash") return false;
-    for (const char* part : {"title", "mainmenu", "options", "othergames", "instructions", "story", "journal", "closeup",
-                             "map", "hints", "selectlanguage", "credits2", "ending"})
-        if (contains(name, part)) return false;
-    return true;
-}
 
 void resetView(Group& v) {
     v.x = v.y = 0;
@@ -206,5 +199,14 @@ Scene* currentScene() {
 const std::string& currentSceneName() { return g_current; }
 
 bool changing() { return g_changing; }
+
+bool isResumeLocation(const std::string& name) {
+    if (name == "splash") return false;
+    for (const char* part : {"title", "mainmenu", "options", "othergames", "instructions", "story", "journal", "closeup",
+                             "map", "hints", "selectlanguage", "credits2", "ending"})
+        if (contains(name, part)) return false;
+    return true;
+}
+
 
 }  // namespace qv::stagehand

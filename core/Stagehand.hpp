@@ -31,6 +31,9 @@ Scene* currentScene();
 const std::string& currentSceneName();
 // True from an accepted changeScene until its finishSceneChange.
 bool changing();
+// Whether entering the scene saves it as the resume location: the locations and the
+// rainbow-machine cut-scene, never a front-end screen, close-up, journal page, map or hints.
+bool isResumeLocation(const std::string& name);
 
 inline constexpr double kBaseTime = 600;
 

@@ -28,6 +28,8 @@ std::function<void()>& hudBuilder() {
 
 }  // namespace
 
+std::string firstScene = "splash";
+
 bool isDesktopBuild(const SystemInfo& s) {
     return s.environment == "device" && (s.platform == "Mac OS X" || s.platform == "Win" || s.platform == "Linux");
 }
@@ -86,7 +88,7 @@ bool startGame() {
 
     // The scene layers sit in the stage below the heads-up display, which the builder adds.
     callHud(hudPort().changeHUDfromGameToMenu);
-    stagehand::changeScene("splash");
+    if (!firstScene.empty()) stagehand::changeScene(firstScene);
     return true;
 }
 

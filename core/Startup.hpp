@@ -21,6 +21,9 @@ bool isDesktopBuild(const SystemInfo& system);
 // The whole start-up; false when the game cannot start (its English texts are broken).
 bool startUp();
 bool startGame();
+// The scene start-up opens last: the maker splash. Unit tests that open their own scenes set
+// it empty, so that no front-end timeline runs beside them.
+extern std::string firstScene;
 // The heads-up display registers how it builds itself.
 void setHudBuilder(std::function<void()> build);
 

@@ -23,7 +23,18 @@ void Assets::setRoot(const std::filesystem::path& r) {
 
 const std::filesystem::path& Assets::root() { return g_root; }
 
+namespace {
+std::map<std::string, std::filesystem::path> g_found;  // the renderer asks every frame
+std::filesystem::path search(const std::string& name);
+}  // namespace
+
 std::filesystem::path Assets::find(const std::string& name) {
+    if (auto it = g_found.find(name); it != g_found.end()) return it->second;
+    return g_found[name] = search(name);
+}
+
+namespace {
+std::filesystem::path search(const std::string& name) {
     if (name.empty() || name.find("..") != std::string::npos) return {};
     std::error_code ec;
     if (auto p = g_root / name; std::filesystem::is_regular_file(p, ec)) return p;
@@ -39,6 +50,7 @@ std::filesystem::path Assets::find(const std::string& name) {
         if (auto p = g_root / (stem + suffix + ext); std::filesystem::is_regular_file(p, ec)) return p;
     return {};
 }
+}  // namespace
 
 std::string Assets::withSuffix(const std::string& base, const std::string& suffix, const std::string& ext) {
     return base + suffix + ext;
@@ -114,6 +126,7 @@ SDL_Surface* Assets::placeholder(const std::string& name, int w, int h) {
 
 void Assets::clearCaches() {
     g_sizes.clear();
+    g_found.clear();
     g_placeholderMode.reset();
 }
 

@@ -259,6 +259,12 @@ void Renderer::drawContent(DisplayObject& o, const Affine& m, float a) {
         case DisplayObject::Kind::Sprite: {
             auto& sp = static_cast<Sprite&>(o);
             if (!sp.sheet) break;
+            if (Assets::find(sp.sheet->path).empty()) {
+                // Without the sheet each frame gets a placeholder of its own, labelled with its number.
+                const Tex& t = image(sp.sheet->path + " #" + std::to_string(sp.sheetFrame()), sp.width, sp.height);
+                drawImage(o, t, 0, 0, float(t.w), float(t.h), m, a);
+                break;
+            }
             Vec2 natural = Assets::imageSize(sp.sheet->path);
             float sw = sp.sheet->sheetWidth > 0 ? float(sp.sheet->sheetWidth) : natural.x;
             float sh = sp.sheet->sheetHeight > 0 ? float(sp.sheet->sheetHeight) : natural.y;

@@ -77,4 +77,18 @@ private:
     bool running_ = false;
 };
 
+// The game started without its front end: each test opens the scenes it needs, and no splash
+// timeline runs beside them.
+class QuietCoreFixture : public CoreFixture {
+protected:
+    void SetUp() override {
+        firstScene.clear();
+        CoreFixture::SetUp();
+    }
+    void TearDown() override {
+        CoreFixture::TearDown();
+        firstScene = "splash";
+    }
+};
+
 }  // namespace qv::test

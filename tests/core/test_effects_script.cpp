@@ -29,7 +29,7 @@ const bool g_registered = [] {
     return true;
 }();
 
-class EffectsScript : public CoreFixture {};
+class EffectsScript : public QuietCoreFixture {};
 
 TEST_F(EffectsScript, EveryEffectFinishesAtItsTime) {
     system.platform = "Android";

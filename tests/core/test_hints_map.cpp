@@ -23,7 +23,7 @@ bool textShown(const std::string& want) {
     return found;
 }
 
-class HintsScreenTest : public CoreFixture {
+class HintsScreenTest : public QuietCoreFixture {
 protected:
     void open(const char* scene) {
         stagehand::changeScene(scene);
@@ -112,7 +112,7 @@ TEST_F(HintsScreenTest, CountdownSurvivesARestart) {
     EXPECT_NEAR(hintTimeRemaining, left - 1000, 1000);
 }
 
-class MapTest : public CoreFixture {};
+class MapTest : public QuietCoreFixture {};
 
 TEST_F(MapTest, TilesConnectorsAndTheCurrentPlace) {
     write("maplocations.txt", "5\n7\n14\n99\nabc\n8\n");
@@ -192,7 +192,7 @@ TEST_F(MapTest, RingPulsesEveryCycleAroundTheDot) {
     }
 }
 
-class WeatherTest : public CoreFixture {};
+class WeatherTest : public QuietCoreFixture {};
 
 TEST_F(WeatherTest, StartsSwitchesAndRespectsTheOldPhones) {
     system.model = "iPhone";

@@ -52,7 +52,7 @@ const bool g_registered = [] {
     return true;
 }();
 
-class Hud : public CoreFixture {
+class Hud : public QuietCoreFixture {
 protected:
     void play(const std::string& scene = "tq_play") {
         ASSERT_TRUE(start());

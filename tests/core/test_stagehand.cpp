@@ -36,11 +36,11 @@ const bool g_registered = [] {
     return true;
 }();
 
-class Stagehand : public CoreFixture {
+class Stagehand : public QuietCoreFixture {
 protected:
     int shown = 0, hidden = 0, menuMode = 0;
     void SetUp() override {
-        CoreFixture::SetUp();
+        QuietCoreFixture::SetUp();
         system.platform = "Android";
     }
     bool startAndWatch() {
