@@ -1,0 +1,221 @@
+#include "scenes/common/Blocks.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Hud.hpp"
+#include "core/Saves.hpp"
+#include "core/Sound.hpp"
+#include "core/Stagehand.hpp"
+
+namespace qv::scenes {
+
+// ---- SceneRun ------------------------------------------------------------------------------
+
+ListenerId SceneRun::addFrameHandler(std::function<void()> fn) {
+    ListenerId id = addFrameListener([this, fn = std::move(fn)] {
+        if (running) fn();
+    });
+    handlers_.push_back(id);
+    return id;
+}
+
+void SceneRun::removeFrameHandler(ListenerId id) {
+    removeFrameListener(id);
+    std::erase(handlers_, id);
+}
+
+void SceneRun::cleanUp() {
+    running = false;
+    for (ListenerId id : handlers_) removeFrameListener(id);
+    handlers_.clear();
+    for (auto& w : sprites_)
+        if (auto s = w.lock()) s->pause();
+    for (auto& fn : extra_) fn();
+    if (fadesAmbientInCleanUp) fadeOutAmbientLoop();
+}
+
+// ---- state ---------------------------------------------------------------------------------
+
+void setSlot(int slot, Value value) {
+    if (slot < 1 || slot > kGameDataSlots) return;
+    gameData[size_t(slot)] = value;
+    saveGameData();
+}
+
+void markHintsDone(std::initializer_list<int> hints) {
+    for (int h : hints)
+        if (h > 0 && size_t(h) < removedHints.size()) removedHints[size_t(h)] = 0;
+    saveRemovedHints();
+}
+
+int chapter() {
+    const Value& v = userSettings[7];
+    double n = v.number(1);
+    if (v.isText()) parseNumberText(v.text(), n);
+    if (!std::isfinite(n)) n = 1;
+    return std::clamp(int(std::floor(n)), 1, 4);
+}
+
+bool selected(int item) { return !currentInv.empty() && item > 0 && size_t(item) < invnames.size() && currentInv == invnames[size_t(item)]; }
+
+// ---- pictures and hotspots -----------------------------------------------------------------
+
+Guard unless(int slot) {
+    return [slot] { return !slotSet(slot); };
+}
+Guard when(int slot) {
+    return [slot] { return slotSet(slot); };
+}
+
+Action say(int gameText) {
+    return [gameText](SceneRun&, const Rect&) { popText(gameText); };
+}
+
+void leave(SceneRun& run, const std::string& scene, const std::string& effect, const EffectArgs& args) {
+    run.cleanUp();
+    stagehand::changeScene(scene, effect, args);
+}
+
+Action walk(const std::string& scene, const std::string& effect) {
+    return [scene, effect](SceneRun& run, const Rect&) { leave(run, scene, effect); };
+}
+
+Action closeUp(const std::string& scene) {
+    // The old scene zooms about the hotspot's own centre, not the finger's.
+    return [scene](SceneRun& run, const Rect& r) { leave(run, scene, "zoomAndFade", {.x = r.x, .y = r.y}); };
+}
+
+SceneBuilder::SceneBuilder() : scene(std::make_shared<Scene>()), run(std::make_shared<SceneRun>()) {
+    scene->cleanUp = [run = run] { run->cleanUp(); };
+}
+
+std::shared_ptr<Image> SceneBuilder::background(const std::string& path) { return picture(path, 480, 320, 1440, 726); }
+
+std::shared_ptr<Image> SceneBuilder::picture(const std::string& path, float x, float y, float w, float h, bool shown,
+                                             Group* parent) {
+    auto img = newImage(parent ? parent : scene.get(), path, w, h);
+    img->x = x;
+    img->y = y;
+    img->alpha = shown ? 1.0f : 0.0f;
+    return img;
+}
+
+GroupPtr SceneBuilder::group(Group* parent) { return newGroup(parent ? parent : scene.get()); }
+
+std::shared_ptr<Shape> SceneBuilder::hotspot(const Hotspot& spot) {
+    auto area = newHitArea(scene.get(), spot.rect.x, spot.rect.y, spot.rect.w, spot.rect.h);
+    area->rotation = spot.rect.rotation;
+    area->onTouch([run = run, spot](const TouchEvent& e) {
+        if (tapAccepted(e) && (!spot.guard || spot.guard())) spot.action(*run, spot.rect);
+        return spot.consumes;
+    });
+    return area;
+}
+
+void SceneBuilder::hotspots(const std::vector<Hotspot>& spots) {
+    for (const auto& s : spots) hotspot(s);
+}
+
+// ---- item use and taking -------------------------------------------------------------------
+
+void itemUseTest(const ItemUse& use) {
+    if (currentInv.empty()) {
+        if (use.emptyHand)
+            use.emptyHand();
+        else
+            popText(use.describeText);
+    } else if (selected(use.item)) {
+        use.effect();
+    } else {
+        popText(0);
+    }
+}
+
+void takeSteps(const TakeItem& take, const std::function<void()>& showTaken) {
+    markHintDone(take.hint);
+    // The item is saved before the slot that says it was given, unless the scene says otherwise.
+    if (take.slotFirst) setSlot(take.takenSlot);
+    updateInventory(take.item);
+    if (!take.slotFirst) setSlot(take.takenSlot);
+    if (showTaken) showTaken();
+    playSFX("sfx_takeitem");
+    popText(take.text);
+}
+
+ScenePtr takeItemHotspot(const TakeItemCloseUp& spec) {
+    SceneBuilder b;
+    b.background(spec.background);
+    auto patch = b.picture(spec.emptyPicture, spec.x, spec.y, spec.w, spec.h, slotSet(spec.take.takenSlot));
+    TakeItem take = spec.take;
+    b.hotspot({{800, 600, 480, 320}, [take, patch](SceneRun&, const Rect&) { takeSteps(take, [patch] { patch->alpha = 1; }); },
+               unless(take.takenSlot)});
+    return b.build();
+}
+
+// ---- arrival, shake, ambient, idle, chapter ------------------------------------------------
+
+bool playArrivalAnimation(bool condition, int shownSlot, double delayMs,
+                          std::function<void(std::function<void()> done)> animation) {
+    if (!condition || slotSet(shownSlot)) return false;
+    setSlot(shownSlot);
+    ++busy;
+    auto lowered = std::make_shared<bool>(false);
+    std::function<void()> done = [lowered] {
+        if (*lowered) return;
+        *lowered = true;
+        --busy;
+    };
+    timerAfter(delayMs, [animation = std::move(animation), done] { animation(done); });
+    return true;
+}
+
+Shake shakeScene(SceneRun& run, const ObjectPtr& target, float start, float step) {
+    Shake s;
+    s.target = target;
+    auto amplitude = std::make_shared<float>(start);
+    std::weak_ptr<DisplayObject> weak = target;
+    s.listener = run.addFrameHandler([weak, amplitude, step] {
+        auto t = weak.lock();
+        if (!t) return;
+        Engine& engine = Engine::get();
+        t->x = *amplitude * float(engine.randomInt(-1, 1));
+        t->y = *amplitude * float(engine.randomInt(-1, 1));
+        *amplitude += step;
+    });
+    return s;
+}
+
+void stopShake(SceneRun& run, Shake& shake) {
+    if (shake.listener) run.removeFrameHandler(shake.listener);
+    shake.listener = 0;
+    if (auto t = shake.target.lock()) t->x = t->y = 0;
+}
+
+void startAmbientLoop(SceneRun& run, const std::string& key, bool fadeInCleanUp) {
+    run.fadesAmbientInCleanUp = fadeInCleanUp;
+    playSFX(key, -1);
+}
+
+void fadeOutAmbientLoop(double ms) { fadeOutChannel(3, ms); }
+
+void playIdleCycle(const RunPtr& run, int minMs, int maxMs, std::function<void(std::function<void()> done)> animate) {
+    if (!run->running) return;
+    std::weak_ptr<SceneRun> weak = run;
+    timerAfter(double(Engine::get().randomInt(minMs, maxMs)), [weak, minMs, maxMs, animate] {
+        auto r = weak.lock();
+        if (!r || !r->running) return;
+        animate([weak, minMs, maxMs, animate] {
+            if (auto again = weak.lock()) playIdleCycle(again, minMs, maxMs, animate);
+        });
+    });
+}
+
+void raiseChapter(int n) {
+    if (chapter() >= n) return;
+    userSettings[7] = Value(n);
+    saveUserSettings();
+    playMusic({n + 1});
+}
+
+}  // namespace qv::scenes

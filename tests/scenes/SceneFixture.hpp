@@ -1,0 +1,68 @@
+// The whole game started headless, with helpers to enter a scene, touch it and find its parts.
+#pragma once
+
+#include <string>
+
+#include "core/Hud.hpp"
+#include "core/Stagehand.hpp"
+#include "engine/Audio.hpp"
+#include "tests/core/CoreFixture.hpp"
+
+namespace qv::test {
+
+class SceneFixture : public QuietCoreFixture {
+protected:
+    // Enters the scene with no effect and lets the change finish.
+    void enter(const std::string& scene) {
+        settle();
+        stagehand::changeScene(scene);
+        settle();
+    }
+    // Enters the scene and stops on the frame on which it has come in, before its own timers run.
+    void enterNow(const std::string& scene) {
+        settle();
+        stagehand::changeScene(scene);
+        steps(1);
+    }
+    // Frames until nothing holds the lock and no change runs (at most 20 s).
+    static void settle() {
+        for (int i = 0; i < 1200 && (busy != 0 || stagehand::changing()); ++i) steps(1);
+    }
+    static void run(double ms) {
+        double end = now() + ms;
+        while (now() < end - 0.001) steps(1);
+    }
+    // A touch in design units that begins and ends one frame later.
+    static void tap(float x, float y) {
+        Vec2 p = Engine::get().designToDevice(x, y);
+        Engine::get().injectTouch(TouchEvent::Began, p.x, p.y);
+        steps(1);
+        Engine::get().injectTouch(TouchEvent::Ended, p.x, p.y);
+        steps(1);
+    }
+    static bool played(const std::string& key) {
+        for (auto& e : Engine::get().audio().log())
+            if (e.op == "play" && e.name == "sounds/" + key + ".wav") return true;
+        return false;
+    }
+    // The first object of the current scene drawn from this image, or nullptr.
+    static DisplayObject* image(const std::string& path, int nth = 1) {
+        DisplayObject* found = nullptr;
+        Scene* s = stagehand::currentScene();
+        if (!s) return nullptr;
+        forEachObject(*s, [&](DisplayObject& o) {
+            if (!found && o.kind == DisplayObject::Kind::Image && static_cast<Image&>(o).path == path && --nth == 0) found = &o;
+        });
+        return found;
+    }
+    static Text* textShowing(const std::string& s) {
+        Text* found = nullptr;
+        if (Scene* scene = stagehand::currentScene())
+            forEachObject(*scene, [&](DisplayObject& o) {
+                if (!found && o.kind == DisplayObject::Kind::Text && static_cast<Text&>(o).text() == s) found = static_cast<Text*>(&o);
+            });
+        return found;
+    }
+};
+
+}  // namespace qv::test
