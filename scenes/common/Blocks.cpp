@@ -143,11 +143,11 @@ void takeSteps(const TakeItem& take, const std::function<void()>& showTaken) {
     popText(take.text);
 }
 
-ScenePtr takeItemHotspot(const TakeItemCloseUp& spec) {
+ScenePtr takeItemHotspot(const TakeItemCloseUp& setup) {
     SceneBuilder b;
-    b.background(spec.background);
-    auto patch = b.picture(spec.emptyPicture, spec.x, spec.y, spec.w, spec.h, slotSet(spec.take.takenSlot));
-    TakeItem take = spec.take;
+    b.background(setup.background);
+    auto patch = b.picture(setup.emptyPicture, setup.x, setup.y, setup.w, setup.h, slotSet(setup.take.takenSlot));
+    TakeItem take = setup.take;
     b.hotspot({{800, 600, 480, 320}, [take, patch](SceneRun&, const Rect&) { takeSteps(take, [patch] { patch->alpha = 1; }); },
                unless(take.takenSlot)});
     return b.build();

@@ -124,7 +124,7 @@ struct TakeItemCloseUp {
     float x = 480, y = 320, w = 1440, h = 726;
 };
 // A close-up that shows one thing: one touch anywhere takes it (`takeItemHotspot`).
-ScenePtr takeItemHotspot(const TakeItemCloseUp& spec);
+ScenePtr takeItemHotspot(const TakeItemCloseUp& setup);
 
 // ---- arrival animation, shake, ambient loop, idle cycle -------------------------------------
 

@@ -69,10 +69,10 @@ void ContinueButton::fadeOut(std::function<void()> done) const {
 
 // ---- caption cards -------------------------------------------------------------------------
 
-std::shared_ptr<CaptionCard> addCaptionCard(Scene& scene, CaptionCardSpec spec) {
+std::shared_ptr<CaptionCard> addCaptionCard(Scene& scene, CaptionCardSetup setup) {
     auto card = std::make_shared<CaptionCard>();
-    card->spec = std::move(spec);
-    for (size_t i = 1; i < card->spec.pictures.size(); ++i) card->spec.pictures[i]->alpha = 0;
+    card->setup = std::move(setup);
+    for (size_t i = 1; i < card->setup.pictures.size(); ++i) card->setup.pictures[i]->alpha = 0;
 
     // The bar is drawn first so that the text lies over it.
     card->bar = newRect(&scene, 480, 0, 1440, 20);
@@ -84,15 +84,15 @@ std::shared_ptr<CaptionCard> addCaptionCard(Scene& scene, CaptionCardSpec spec) 
     card->text->anchorY = 0;
     card->text->x = 480;
     card->text->alpha = 0;
-    card->showText(card->spec.pages.empty() ? 0 : card->spec.pages[0].text);
+    card->showText(card->setup.pages.empty() ? 0 : card->setup.pages[0].text);
     card->button = addContinueButton(&scene);
 
     std::weak_ptr<CaptionCard> weak = card;
     card->button.button->onTouch([weak](const TouchEvent& e) {
         auto c = weak.lock();
-        if (!c || !c->button.accepts(e, c->spec.alphaTest) || c->page > int(c->spec.pages.size())) return true;
+        if (!c || !c->button.accepts(e, c->setup.alphaTest) || c->page > int(c->setup.pages.size())) return true;
         c->button.press();
-        if (c->page < int(c->spec.pages.size()))
+        if (c->page < int(c->setup.pages.size()))
             c->turnPage();
         else if (c->lastContinue)
             c->lastContinue(*c);
@@ -102,8 +102,8 @@ std::shared_ptr<CaptionCard> addCaptionCard(Scene& scene, CaptionCardSpec spec) 
     card->button.pressed->onTouch([card](const TouchEvent&) { return false; });
     card->button.pressed->isHitTestable = false;
 
-    if (card->spec.holdBusyOnFirstPage) ++busy;
-    card->bringTextIn(card->spec.firstTextDelay, card->spec.firstButtonDelay, card->spec.holdBusyOnFirstPage);
+    if (card->setup.holdBusyOnFirstPage) ++busy;
+    card->bringTextIn(card->setup.firstTextDelay, card->setup.firstButtonDelay, card->setup.holdBusyOnFirstPage);
     return card;
 }
 
@@ -136,28 +136,28 @@ void CaptionCard::turnPage() {
     ++busy;
     ++page;
     size_t i = size_t(page - 1);
-    if (i < spec.pictures.size()) transitionTo(spec.pictures[i], {.alpha = 1.0f}, {.time = 400});
+    if (i < setup.pictures.size()) transitionTo(setup.pictures[i], {.alpha = 1.0f}, {.time = 400});
     transitionTo(bar, {.alpha = 0.0f}, {.time = 500});
     button.fadeOut();
-    const CaptionPage next = spec.pages[i];
-    double buttonDelay = next.buttonDelay >= 0 ? next.buttonDelay : spec.buttonDelay;
+    const CaptionPage next = setup.pages[i];
+    double buttonDelay = next.buttonDelay >= 0 ? next.buttonDelay : setup.buttonDelay;
     transitionTo(text, {.alpha = 0.0f}, {.time = 500, .onComplete = [this, next, buttonDelay] {
                                              showText(next.text);
-                                             bringTextIn(spec.textDelay, buttonDelay, true);
+                                             bringTextIn(setup.textDelay, buttonDelay, true);
                                          }});
 }
 
 // ---- creature cards ------------------------------------------------------------------------
 
-ScenePtr creatureCard(const CreatureCardSpec& spec) {
+ScenePtr creatureCard(const CreatureCardSetup& setup) {
     SceneBuilder b;
-    b.background(spec.background);
+    b.background(setup.background);
     const std::string& code = userSettings[5].text();
-    bool firstTalk = !slotSet(spec.first.flag);
-    CreatureTalk talk = firstTalk ? spec.first : spec.second;
-    if (firstTalk && !spec.firstTalkLanguage.empty() && code == spec.firstTalkLanguage) {
-        talk.left = spec.firstTalkLeftThere;
-        talk.width = spec.firstTalkWidthThere;
+    bool firstTalk = !slotSet(setup.first.flag);
+    CreatureTalk talk = firstTalk ? setup.first : setup.second;
+    if (firstTalk && !setup.firstTalkLanguage.empty() && code == setup.firstTalkLanguage) {
+        talk.left = setup.firstTalkLeftThere;
+        talk.width = setup.firstTalkWidthThere;
     }
     auto text = newText(b.scene.get(), {.text = size_t(talk.text) < gametext.size() ? gametext[size_t(talk.text)].text : "",
                                         .font = myFont,
@@ -171,7 +171,7 @@ ScenePtr creatureCard(const CreatureCardSpec& spec) {
 
     ContinueButton cont = addContinueButton(b.scene.get());
     cont.fadeIn(1000);
-    std::string location = spec.location;
+    std::string location = setup.location;
     cont.button->onTouch([cont, location, run = b.run](const TouchEvent& e) {
         if (!cont.accepts(e, true)) return true;
         cont.press();
@@ -194,18 +194,18 @@ void showCreatureBubble(const ObjectPtr& bubble) {
     transitionTo(bubble, {.alpha = 0.0f}, {.time = 1200, .delay = 2000});
 }
 
-void talkToCreature(SceneRun& run, const Rect& hotspot, const CreatureCardSpec& spec, const ObjectPtr& bubble) {
+void talkToCreature(SceneRun& run, const Rect& hotspot, const CreatureCardSetup& setup, const ObjectPtr& bubble) {
     auto open = [&] {
         hud::changeHUDfromGameToMenu();
-        leave(run, spec.name, "zoomAndFade", {.x = hotspot.x, .y = hotspot.y});
+        leave(run, setup.name, "zoomAndFade", {.x = hotspot.x, .y = hotspot.y});
     };
-    if (!slotSet(spec.first.flag)) {
+    if (!slotSet(setup.first.flag)) {
         open();
-    } else if (!slotSet(spec.second.flag)) {
-        itemUseTest({.item = spec.wantedItem,
+    } else if (!slotSet(setup.second.flag)) {
+        itemUseTest({.item = setup.wantedItem,
                      .effect =
                          [&] {
-                             updateInventory(itemName(spec.wantedItem), 0);
+                             updateInventory(itemName(setup.wantedItem), 0);
                              open();
                          },
                      .emptyHand =

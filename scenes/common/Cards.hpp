@@ -33,7 +33,7 @@ struct CaptionPage {
     double buttonDelay = -1;  // negative: the card's
 };
 
-struct CaptionCardSpec {
+struct CaptionCardSetup {
     std::vector<ObjectPtr> pictures;  // one per page where the card has them; all but the first hidden
     std::vector<CaptionPage> pages;
     double firstTextDelay = 2000, firstButtonDelay = 3500;  // the first page, from the build
@@ -53,13 +53,13 @@ public:
     // Bar, text, button, pressed picture and caption fade out over 500 ms.
     void fadeOutAll() const;
 
-    CaptionCardSpec spec;
+    CaptionCardSetup setup;
     void showText(int gameText);
     void turnPage();
     void bringTextIn(double textDelay, double buttonDelay, bool releaseLock);
 };
 // Adds the bar, the text and the Continue button above the scene's own pictures.
-std::shared_ptr<CaptionCard> addCaptionCard(Scene& scene, CaptionCardSpec spec);
+std::shared_ptr<CaptionCard> addCaptionCard(Scene& scene, CaptionCardSetup setup);
 
 // ---- creature cards ------------------------------------------------------------------------
 
@@ -68,7 +68,7 @@ struct CreatureTalk {
     float left = 20, width = 600;
 };
 
-struct CreatureCardSpec {
+struct CreatureCardSetup {
     std::string name;        // the card's scene name
     std::string location;    // where it is opened and where Continue returns
     std::string background;  // the creature's picture
@@ -80,9 +80,9 @@ struct CreatureCardSpec {
 };
 
 // Builds the card and does the talk's bookkeeping: opening it is the step itself.
-ScenePtr creatureCard(const CreatureCardSpec& spec);
+ScenePtr creatureCard(const CreatureCardSetup& setup);
 // The creature's hotspot in its location; `bubble` answers an empty hand.
-void talkToCreature(SceneRun& run, const Rect& hotspot, const CreatureCardSpec& spec, const ObjectPtr& bubble);
+void talkToCreature(SceneRun& run, const Rect& hotspot, const CreatureCardSetup& setup, const ObjectPtr& bubble);
 void showCreatureBubble(const ObjectPtr& bubble);
 
 }  // namespace qv::scenes

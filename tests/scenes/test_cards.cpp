@@ -9,7 +9,7 @@ namespace {
 
 using namespace qv::scenes;
 
-const CreatureCardSpec kCard{.name = "tq_closeup_creature",
+const CreatureCardSetup kCard{.name = "tq_closeup_creature",
                              .location = "tq_card_home",
                              .background = "images/tq_closeup_creature_bg.jpg",
                              .first = {.flag = spare20, .text = 94, .hint = 52, .left = 350},
