@@ -100,9 +100,13 @@ SDL_Surface* Assets::placeholder(const std::string& name, int w, int h) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
     Color c = colorFromName(name);
-    auto rgb = [&](float k) { return SDL_MapRGBA(s->format, Uint8(255 * std::min(1.0f, c.r * k)), Uint8(255 * std::min(1.0f, c.g * k)),
-                                                 Uint8(255 * std::min(1.0f, c.b * k)), 255); };
-    SDL_FillRect(s, nullptr, rgb(1.0f));
+    // PNG art is mostly overlays with transparent parts: its stand-in lets what lies beneath show.
+    bool overlay = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0;
+    auto rgb = [&](float k, Uint8 a = 255) {
+        return SDL_MapRGBA(s->format, Uint8(255 * std::min(1.0f, c.r * k)), Uint8(255 * std::min(1.0f, c.g * k)),
+                           Uint8(255 * std::min(1.0f, c.b * k)), a);
+    };
+    SDL_FillRect(s, nullptr, rgb(1.0f, overlay ? 150 : 255));
     int t = std::max(1, std::min(w, h) / 100);
     SDL_Rect edges[4] = {{0, 0, w, t}, {0, h - t, w, t}, {0, 0, t, h}, {w - t, 0, t, h}};
     SDL_FillRects(s, edges, 4, rgb(0.5f));
