@@ -417,48 +417,54 @@ void penWrites() {
 
 // ---- modes ---------------------------------------------------------------------------------
 
-void changeHUDtoGame() {
-    lowerInventory();
-    move("menu", menuBtn, {.y = menuShownY()}, 400, 300, Easing::OutQuad);
-    move("satchel", satchel, {.x = satchelShownX()}, 400, 300, Easing::OutQuad);
-    move("mapX", mapBtn, {.x = mapShownX()}, 400, 300, Easing::OutQuad);
-    move("hintX", hintButton, {.x = hintShownX()}, 400, 300, Easing::OutQuad);
-    move("prev", prevArrow, {.x = prevHiddenX()}, 400, 300, Easing::InQuad);
-    move("next", nextArrow, {.x = nextHiddenX()}, 400, 300, Easing::InQuad);
-    move("close", closeBtn, {.y = closeHiddenY()}, 400, 300, Easing::InQuad);
+namespace {
+
+// One slide of a mode: an element to its shown ("in") or hidden place, or left where it is.
+enum class Place { In, Out, Stay };
+struct Slide {
+    Place place;
+    double time, delay;
+};
+constexpr Slide kInLater{Place::In, 400, 300}, kOutLater{Place::Out, 400, 300}, kStay{Place::Stay, 0, 0};
+constexpr Slide out(double time) { return {Place::Out, time, 0}; }
+
+// The four modes as one table: menu button, satchel, map and hint buttons, page arrows, close button.
+struct Mode {
+    Slide menu, satchel, sideButtons, arrows, close;
+};
+constexpr Mode kGame{kInLater, kInLater, kInLater, kOutLater, kOutLater};
+constexpr Mode kJournal{out(300), out(200), out(200), kInLater, kInLater};
+constexpr Mode kMap{out(200), out(200), out(320), kStay, kInLater};
+constexpr Mode kMenu{out(200), out(200), out(320), out(200), out(200)};
+
+void slideTo(const std::string& key, const ObjectPtr& o, const Slide& s, Tween shown, Tween hidden) {
+    if (s.place == Place::Stay) return;
+    bool in = s.place == Place::In;
+    move(key, o, in ? shown : hidden, s.time, s.delay, in ? Easing::OutQuad : Easing::InQuad);
 }
+
+void changeMode(const Mode& m) {
+    lowerInventory();
+    slideTo("menu", menuBtn, m.menu, {.y = menuShownY()}, {.y = menuHiddenY()});
+    slideTo("satchel", satchel, m.satchel, {.x = satchelShownX()}, {.x = satchelHiddenX()});
+    slideTo("mapX", mapBtn, m.sideButtons, {.x = mapShownX()}, {.x = sideHiddenX()});
+    slideTo("hintX", hintButton, m.sideButtons, {.x = hintShownX()}, {.x = sideHiddenX()});
+    slideTo("prev", prevArrow, m.arrows, {.x = prevShownX()}, {.x = prevHiddenX()});
+    slideTo("next", nextArrow, m.arrows, {.x = nextShownX()}, {.x = nextHiddenX()});
+    slideTo("close", closeBtn, m.close, {.y = closeShownY()}, {.y = closeHiddenY()});
+}
+
+}  // namespace
+
+void changeHUDtoGame() { changeMode(kGame); }
 
 void changeHUDfromGameToJournal() {
-    lowerInventory();
-    updatePagingButtons();
-    move("menu", menuBtn, {.y = menuHiddenY()}, 300, 0, Easing::InQuad);
-    move("satchel", satchel, {.x = satchelHiddenX()}, 200, 0, Easing::InQuad);
-    move("mapX", mapBtn, {.x = sideHiddenX()}, 200, 0, Easing::InQuad);
-    move("hintX", hintButton, {.x = sideHiddenX()}, 200, 0, Easing::InQuad);
-    move("prev", prevArrow, {.x = prevShownX()}, 400, 300, Easing::OutQuad);
-    move("next", nextArrow, {.x = nextShownX()}, 400, 300, Easing::OutQuad);
-    move("close", closeBtn, {.y = closeShownY()}, 400, 300, Easing::OutQuad);
+    updatePagingButtons();  // before the slides, so the arrows arrive dimmed where they must
+    changeMode(kJournal);
 }
 
-void changeHUDfromGameToMap() {
-    lowerInventory();
-    move("menu", menuBtn, {.y = menuHiddenY()}, 200, 0, Easing::InQuad);
-    move("satchel", satchel, {.x = satchelHiddenX()}, 200, 0, Easing::InQuad);
-    move("mapX", mapBtn, {.x = sideHiddenX()}, 320, 0, Easing::InQuad);
-    move("hintX", hintButton, {.x = sideHiddenX()}, 320, 0, Easing::InQuad);
-    move("close", closeBtn, {.y = closeShownY()}, 400, 300, Easing::OutQuad);
-}
-
-void changeHUDfromGameToMenu() {
-    lowerInventory();
-    move("menu", menuBtn, {.y = menuHiddenY()}, 200, 0, Easing::InQuad);
-    move("satchel", satchel, {.x = satchelHiddenX()}, 200, 0, Easing::InQuad);
-    move("mapX", mapBtn, {.x = sideHiddenX()}, 320, 0, Easing::InQuad);
-    move("hintX", hintButton, {.x = sideHiddenX()}, 320, 0, Easing::InQuad);
-    move("prev", prevArrow, {.x = prevHiddenX()}, 200, 0, Easing::InQuad);
-    move("next", nextArrow, {.x = nextHiddenX()}, 200, 0, Easing::InQuad);
-    move("close", closeBtn, {.y = closeHiddenY()}, 200, 0, Easing::InQuad);
-}
+void changeHUDfromGameToMap() { changeMode(kMap); }
+void changeHUDfromGameToMenu() { changeMode(kMenu); }
 
 void showBackButton() { move("back", backBtn, {.alpha = 1.0f}, 800, 0, Easing::Linear); }
 void hideBackButton() { move("back", backBtn, {.alpha = 0.0f}, 800, 0, Easing::Linear); }
