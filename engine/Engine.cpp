@@ -34,21 +34,46 @@ struct TimerEntry {
 };
 std::vector<TimerEntry> g_timers;
 
-struct ListenerEntry {
-    ListenerId id;
-    std::function<void()> fn;
-    ScopePtr scope;
-    bool removed = false;
-};
-std::vector<ListenerEntry> g_listeners;
+bool scopeAlive(const ScopePtr& s);
 
-struct PointerListener {
-    ListenerId id;
-    std::function<void(const PointerEvent&)> fn;
-    ScopePtr scope;
-    bool removed = false;
+// Callbacks that run on an event until removed, each in the scope it was added in.
+template <class... Args>
+class CallbackList {
+public:
+    std::uint64_t add(std::function<void(Args...)> fn) {
+        std::uint64_t id = g_nextId++;
+        entries_.push_back({id, std::move(fn), Scope::current()});
+        return id;
+    }
+    void remove(std::uint64_t id) {
+        for (auto& e : entries_)
+            if (e.id == id) e.removed = true;
+    }
+    // Those added by a callback wait for the next run.
+    void run(Args... args) {
+        size_t count = entries_.size();
+        for (size_t i = 0; i < count && i < entries_.size(); ++i) {
+            if (entries_[i].removed || !scopeAlive(entries_[i].scope)) continue;
+            auto fn = entries_[i].fn;
+            ScopeGuard guard(entries_[i].scope);
+            fn(args...);
+        }
+        std::erase_if(entries_, [](const Entry& e) { return e.removed || !scopeAlive(e.scope); });
+    }
+    void clear() { entries_.clear(); }
+
+private:
+    struct Entry {
+        std::uint64_t id;
+        std::function<void(Args...)> fn;
+        ScopePtr scope;
+        bool removed = false;
+    };
+    std::vector<Entry> entries_;
 };
-std::vector<PointerListener> g_pointerListeners;
+
+CallbackList<> g_listeners;
+CallbackList<const PointerEvent&> g_pointerListeners;
 
 // The properties a transition can move. A channel names its field instead of pointing at
 // it, because the mask that holds a field may be replaced or cleared while it moves.
@@ -184,16 +209,7 @@ void runTransitions() {
     std::erase_if(g_transitions, [](const TransitionEntry& t) { return t.done; });
 }
 
-void runListeners() {
-    size_t count = g_listeners.size();
-    for (size_t i = 0; i < count && i < g_listeners.size(); ++i) {
-        if (g_listeners[i].removed || !scopeAlive(g_listeners[i].scope)) continue;
-        auto fn = g_listeners[i].fn;
-        ScopeGuard guard(g_listeners[i].scope);
-        fn();
-    }
-    std::erase_if(g_listeners, [](const ListenerEntry& l) { return l.removed || !scopeAlive(l.scope); });
-}
+void runListeners() { g_listeners.run(); }
 
 }  // namespace
 
@@ -212,27 +228,13 @@ void cancelTimer(TimerId id) {
         if (t.id == id) t.cancelled = true;
 }
 
-ListenerId addFrameListener(std::function<void()> fn) {
-    ListenerId id = g_nextId++;
-    g_listeners.push_back({id, std::move(fn), Scope::current()});
-    return id;
-}
+ListenerId addFrameListener(std::function<void()> fn) { return g_listeners.add(std::move(fn)); }
 
-void removeFrameListener(ListenerId id) {
-    for (auto& l : g_listeners)
-        if (l.id == id) l.removed = true;
-}
+void removeFrameListener(ListenerId id) { g_listeners.remove(id); }
 
-ListenerId addPointerListener(std::function<void(const PointerEvent&)> fn) {
-    ListenerId id = g_nextId++;
-    g_pointerListeners.push_back({id, std::move(fn), Scope::current()});
-    return id;
-}
+ListenerId addPointerListener(std::function<void(const PointerEvent&)> fn) { return g_pointerListeners.add(std::move(fn)); }
 
-void removePointerListener(ListenerId id) {
-    for (auto& l : g_pointerListeners)
-        if (l.id == id) l.removed = true;
-}
+void removePointerListener(ListenerId id) { g_pointerListeners.remove(id); }
 
 // ---- transitions ---------------------------------------------------------------------------
 
@@ -497,16 +499,7 @@ void Engine::step() {
     }
     auto pointer = std::move(pendingPointer_);
     pendingPointer_.clear();
-    for (auto& p : pointer) {
-        size_t count = g_pointerListeners.size();
-        for (size_t i = 0; i < count && i < g_pointerListeners.size(); ++i) {
-            if (g_pointerListeners[i].removed || !scopeAlive(g_pointerListeners[i].scope)) continue;
-            auto fn = g_pointerListeners[i].fn;
-            ScopeGuard guard(g_pointerListeners[i].scope);
-            fn(p);
-        }
-    }
-    std::erase_if(g_pointerListeners, [](const PointerListener& l) { return l.removed || !scopeAlive(l.scope); });
+    for (auto& p : pointer) g_pointerListeners.run(p);
 
     runTimers();
     runTransitions();
