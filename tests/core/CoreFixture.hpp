@@ -14,6 +14,7 @@
 #include "core/Stagehand.hpp"
 #include "core/Startup.hpp"
 #include "core/State.hpp"
+#include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Files.hpp"
 
@@ -54,6 +55,27 @@ protected:
 
     static void steps(int n) {
         for (int i = 0; i < n; ++i) Engine::get().step();
+    }
+    // Frames until nothing holds the lock and no change runs (at most about 30 s).
+    static void settle() {
+        for (int i = 0; i < 2000 && (busy != 0 || stagehand::changing()); ++i) steps(1);
+    }
+    // A touch that begins at the point and ends one frame later, in device pixels or design units.
+    static void tapDevice(float x, float y) {
+        Engine::get().injectTouch(TouchEvent::Began, x, y);
+        steps(1);
+        Engine::get().injectTouch(TouchEvent::Ended, x, y);
+        steps(1);
+    }
+    // Whether the sound was played since the log was last cleared.
+    static bool played(const std::string& key) {
+        for (auto& e : Engine::get().audio().log())
+            if (e.op == "play" && e.name == "sounds/" + key + ".wav") return true;
+        return false;
+    }
+    static void tapDesign(float x, float y) {
+        Vec2 d = Engine::get().designToDevice(x, y);
+        tapDevice(d.x, d.y);
     }
 
     void write(const std::string& name, const std::string& content) const {

@@ -61,21 +61,11 @@ protected:
         hud::changeHUDtoGame();
         steps(60);
     }
-    void tap(float x, float y) {
-        Engine::get().injectTouch(TouchEvent::Began, x, y);
-        steps(1);
-        Engine::get().injectTouch(TouchEvent::Ended, x, y);
-        steps(1);
-    }
+    static void tap(float x, float y) { tapDevice(x, y); }
     void tapControl(const char* name) {
         float x, y;
         ASSERT_TRUE(hud::controlCentre(name, x, y)) << name;
         tap(x, y);
-    }
-    bool played(const std::string& key) {
-        for (auto& e : Engine::get().audio().log())
-            if (e.op == "play" && e.name == "sounds/" + key + ".wav") return true;
-        return false;
     }
 };
 

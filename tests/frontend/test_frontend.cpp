@@ -35,16 +35,7 @@ protected:
         stagehand::changeScene(name);
         settle();
     }
-    static void settle() {
-        for (int i = 0; i < 2000 && (busy != 0 || stagehand::changing()); ++i) steps(1);
-    }
-    static void tap(float x, float y) {
-        Vec2 d = Engine::get().designToDevice(x, y);
-        Engine::get().injectTouch(TouchEvent::Began, d.x, d.y);
-        steps(1);
-        Engine::get().injectTouch(TouchEvent::Ended, d.x, d.y);
-        steps(1);
-    }
+    static void tap(float x, float y) { tapDesign(x, y); }
     static void drag(float x1, float y, float x2) {
         Vec2 a = Engine::get().designToDevice(x1, y), b = Engine::get().designToDevice(x2, y);
         Engine::get().injectTouch(TouchEvent::Began, a.x, a.y);

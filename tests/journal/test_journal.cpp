@@ -61,12 +61,7 @@ protected:
         idle();
         ASSERT_EQ(busy, 0);
     }
-    void tap(float x, float y) {
-        Engine::get().injectTouch(TouchEvent::Began, x, y);
-        steps(1);
-        Engine::get().injectTouch(TouchEvent::Ended, x, y);
-        steps(1);
-    }
+    static void tap(float x, float y) { tapDevice(x, y); }
     void tapControl(const char* name) {
         float x, y;
         ASSERT_TRUE(hud::controlCentre(name, x, y)) << name;

@@ -24,27 +24,11 @@ protected:
         stagehand::changeScene(scene);
         steps(1);
     }
-    // Frames until nothing holds the lock and no change runs (at most 20 s).
-    static void settle() {
-        for (int i = 0; i < 1200 && (busy != 0 || stagehand::changing()); ++i) steps(1);
-    }
     static void run(double ms) {
         double end = now() + ms;
         while (now() < end - 0.001) steps(1);
     }
-    // A touch in design units that begins and ends one frame later.
-    static void tap(float x, float y) {
-        Vec2 p = Engine::get().designToDevice(x, y);
-        Engine::get().injectTouch(TouchEvent::Began, p.x, p.y);
-        steps(1);
-        Engine::get().injectTouch(TouchEvent::Ended, p.x, p.y);
-        steps(1);
-    }
-    static bool played(const std::string& key) {
-        for (auto& e : Engine::get().audio().log())
-            if (e.op == "play" && e.name == "sounds/" + key + ".wav") return true;
-        return false;
-    }
+    static void tap(float x, float y) { tapDesign(x, y); }
     // The first object of the current scene drawn from this image, or nullptr.
     static DisplayObject* image(const std::string& path, int nth = 1) {
         DisplayObject* found = nullptr;
