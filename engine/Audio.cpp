@@ -205,15 +205,16 @@ private:
         const Sound& s = sounds_[c.sound - 1];
         c.playId = ++lastPlayId_;  // what the output reports about an earlier start is stale now
         c.startMs = now_;
+        if (s.outputId) {
+            output_->halt(channel);
+            double exact = output_->start(channel, s.outputId, loops, c.playId);
+            if (exact >= 0) sounds_[c.sound - 1].lengthMs = exact;
+        }
         if (loops < 0) {
             c.endMs = kForever;
         } else {
             c.endMs = now_ + s.lengthMs * (loops + 1.0);
             if (s.outputId) c.endMs += output_->latencyMs();
-        }
-        if (s.outputId) {
-            output_->halt(channel);
-            output_->start(channel, s.outputId, loops, c.playId);
         }
     }
 

@@ -92,7 +92,9 @@ public:
     virtual ~AudioOutput() = default;
     virtual Loaded load(const std::string& path, bool stream) = 0;
     // Starts id from its beginning; playId tags what finished() reports about this play.
-    virtual void start(int channel, int id, int loops, std::uint64_t playId) = 0;
+    // Returns the exact length of one pass when the start has just learnt it (a stream decoded
+    // only now), else a negative number.
+    virtual double start(int channel, int id, int loops, std::uint64_t playId) = 0;
     virtual void halt(int channel) = 0;
     virtual void setVolume(int channel, float v) = 0;
     // Plays that the device has finished since the last call, as (channel, playId).

@@ -69,7 +69,7 @@ MpegFrame mpegFrame(std::uint32_t h) {
 class HeadlessOutput final : public AudioOutput {
 public:
     Loaded load(const std::string& path, bool stream) override { return {0, fileLengthMs(path, stream)}; }
-    void start(int, int, int, std::uint64_t) override {}
+    double start(int, int, int, std::uint64_t) override { return -1; }
     void halt(int) override {}
     void setVolume(int, float) override {}
     std::vector<std::pair<int, std::uint64_t>> finished() override { return {}; }

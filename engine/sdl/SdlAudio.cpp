@@ -53,25 +53,41 @@ public:
     ~SdlOutput() override {
         Mix_HaltChannel(-1);
         Mix_ChannelFinished(nullptr);
-        for (Mix_Chunk* chunk : chunks_) Mix_FreeChunk(chunk);
+        for (Entry& e : entries_)
+            if (e.chunk) Mix_FreeChunk(e.chunk);
         Mix_CloseAudio();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         deviceTaken = false;
     }
 
+    // Effects are decoded at once. Music is decoded when it first plays and let go when another
+    // track starts, so seven tracks never sit decoded in memory together and start-up stays quick.
     Loaded load(const std::string& path, bool stream) override {
+        if (stream) {
+            entries_.push_back({path, true, nullptr});
+            return {static_cast<int>(entries_.size()), fileLengthMs(path, true)};
+        }
         Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
         if (!chunk) return {0, fileLengthMs(path, stream)};
-        chunks_.push_back(chunk);
-        return {static_cast<int>(chunks_.size()), chunk->alen / bytesPerMs_};
+        entries_.push_back({path, false, chunk});
+        return {static_cast<int>(entries_.size()), chunk->alen / bytesPerMs_};
     }
 
-    void start(int channel, int id, int loops, std::uint64_t playId) override {
-        if (id < 1 || id > static_cast<int>(chunks_.size())) return;
+    double start(int channel, int id, int loops, std::uint64_t playId) override {
+        if (id < 1 || id > static_cast<int>(entries_.size())) return -1;
+        Entry& e = entries_[size_t(id - 1)];
+        double exact = -1;
+        if (!e.chunk && e.stream) {
+            releaseIdleStreams(channel);
+            e.chunk = Mix_LoadWAV(e.path.c_str());
+            if (e.chunk) exact = e.chunk->alen / bytesPerMs_;
+        }
+        if (!e.chunk) return exact;
         Mix_HaltChannel(channel - 1);  // reports the earlier play under its own id
         reports.playing[channel - 1] = playId;
-        if (Mix_PlayChannel(channel - 1, chunks_[id - 1], loops) < 0) reports.playing[channel - 1] = 0;
+        if (Mix_PlayChannel(channel - 1, e.chunk, loops) < 0) reports.playing[channel - 1] = 0;
+        return exact;
     }
 
     void halt(int channel) override { Mix_HaltChannel(channel - 1); }
@@ -106,7 +122,25 @@ private:
             bytesPerMs_ = frequency * channels * (SDL_AUDIO_BITSIZE(format) / 8) / 1000.0;
     }
 
-    std::vector<Mix_Chunk*> chunks_;
+    struct Entry {
+        std::string path;
+        bool stream;
+        Mix_Chunk* chunk;
+    };
+    // Decoded music that no channel but `starting` plays any more.
+    void releaseIdleStreams(int starting) {
+        for (Entry& e : entries_) {
+            if (!e.stream || !e.chunk) continue;
+            bool inUse = false;
+            for (int ch = 0; ch < kAudioChannels; ++ch)
+                if (ch != starting - 1 && Mix_Playing(ch) && Mix_GetChunk(ch) == e.chunk) inUse = true;
+            if (inUse) continue;
+            if (Mix_GetChunk(starting - 1) == e.chunk) Mix_HaltChannel(starting - 1);
+            Mix_FreeChunk(e.chunk);
+            e.chunk = nullptr;
+        }
+    }
+    std::vector<Entry> entries_;
     double bytesPerMs_ = 44100 * 2 * 2 / 1000.0;
 };
 

@@ -490,6 +490,25 @@ TEST_P(AudioSdl, PlaysFadesAndCompletesOnTheEngineClock) {
     EXPECT_EQ(audio->log().back().op, "complete");
 }
 
+// Music is decoded when it first plays and let go when another track takes its channel.
+TEST_P(AudioSdl, TracksTakeTurnsOnTheMusicChannel) {
+    start(makeSdlAudio());
+    AudioHandle first = audio->loadStream(wav("first.wav", 400));
+    AudioHandle second = audio->loadStream(wav("second.wav", 700));
+    Calls a, b, c;
+    EXPECT_EQ(audio->play(first, 1, 0, a.handler()), 1);
+    runTo(200);
+    EXPECT_EQ(audio->play(second, 1, 0, b.handler()), 1);
+    runTo(1200);
+    EXPECT_EQ(a.stopped, 1);
+    EXPECT_EQ(b.completed, 1);  // its own length, whatever was decoded before
+    EXPECT_EQ(audio->play(first, 1, 0, c.handler()), 1);
+    runTo(1500);
+    EXPECT_TRUE(audio->isPlaying(1));
+    runTo(2000);
+    EXPECT_EQ(c.completed, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Audio, AudioSdl, ::testing::Values("dummy", "qv-no-such-driver"));
 
 }  // namespace
