@@ -9,11 +9,11 @@
 #include "core/Sound.hpp"
 #include "scenes/common/ArtSizes.hpp"
 #include "scenes/common/Blocks.hpp"
+#include "scenes/common/Items.hpp"
 
 namespace qv::scenes {
 namespace {
 
-constexpr int itemSymbolWheel = 18;
 
 // Sizes of the door's own pictures, which the art will bring; placeholders stand in until then.
 constexpr ArtSize kWheelStrip{150, 450};  // three symbols 150 apart

@@ -8,6 +8,7 @@
 
 #include "engine/Script.hpp"
 #include "scenes/common/Blocks.hpp"
+#include "scenes/common/Items.hpp"
 #include "tests/scenes/SceneFixture.hpp"
 
 namespace qv::test {
@@ -16,7 +17,6 @@ namespace {
 using namespace qv::scenes;
 namespace fs = std::filesystem;
 
-constexpr int itemSymbolWheel = 18;
 constexpr float kWheelX[4] = {205, 395, 585, 775};
 
 // The neighbours the street leads to, as empty stand-ins where they are not built yet.

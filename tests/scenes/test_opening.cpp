@@ -98,7 +98,7 @@ TEST_F(Opening, BedroomMusicByChapterAndThePortalsRule) {
         enter("vl_intro1");
         run(1100);
         EXPECT_EQ(currentTrack(), c.track);
-        tap(800, 400);  // the portal; the shrine square is not there, so the room stays
+        tap(800, 400);  // the portal
         run(1100);
         EXPECT_TRUE(played("sfx_vl_travel_portal"));
         EXPECT_EQ(currentTrack(), c.afterPortal);
