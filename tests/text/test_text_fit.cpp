@@ -88,15 +88,21 @@ struct Measured {
     std::vector<std::string> lines;
 };
 
-Measured measure(const std::string& code, const std::string& text, const Box& box) {
-    TextLayout& layout = TextLayout::instance();
-    layout.setLanguage(code);
+// The request for a text of a language in a box, with the layout set to that language.
+TextRequest requestFor(const std::string& code, const std::string& text, const Box& box) {
+    TextLayout::instance().setLanguage(code);
     TextRequest req;
     req.text = text;
     req.font = fontOf(code);
     req.sizePx = box.sizePx;
     req.wrapWidthPx = box.wrapPx;
     req.align = box.align;
+    return req;
+}
+
+Measured measure(const std::string& code, const std::string& text, const Box& box) {
+    TextLayout& layout = TextLayout::instance();
+    TextRequest req = requestFor(code, text, box);
     return {layout.measure(req), layout.wrapLines(req)};
 }
 
@@ -246,13 +252,7 @@ using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
 // White text on black inside a grey frame that marks the box, so clipping at its edges shows.
 void shoot(const std::string& code, const std::string& text, const Box& box, const std::filesystem::path& file) {
     TextLayout& layout = TextLayout::instance();
-    layout.setLanguage(code);
-    TextRequest req;
-    req.text = text;
-    req.font = fontOf(code);
-    req.sizePx = box.sizePx;
-    req.wrapWidthPx = box.wrapPx;
-    req.align = box.align;
+    TextRequest req = requestFor(code, text, box);
     Surface picture(layout.render(req));
     ASSERT_TRUE(picture) << file;
     constexpr int margin = 20;
