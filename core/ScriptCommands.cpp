@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/Hud.hpp"
+#include "core/Scene.hpp"
 #include "core/Sound.hpp"
 #include "core/Stagehand.hpp"
 #include "core/State.hpp"
@@ -44,6 +45,16 @@ void tapAt(float x, float y) {
     runFrames(1);
     Engine::get().injectTouch(TouchEvent::Ended, x, y);
     runFrames(1);
+}
+
+// Runs frames until nothing holds the lock and no change of scene is under way.
+bool settleWithin(double limitMs) {
+    double start = now();
+    while (busy != 0 || stagehand::changing()) {
+        if (now() - start > limitMs) return false;
+        runFrames(1);
+    }
+    return true;
 }
 
 struct Registrations {
@@ -167,11 +178,27 @@ struct Registrations {
             double limit = 20000;
             if (l.words.size() > 2 || (l.words.size() == 2 && !parseNumber(l.words[1], limit)))
                 return ScriptResult::error("usage: idle [MS]");
-            double start = now();
-            while (busy != 0 || stagehand::changing()) {
-                if (now() - start > limit) return ScriptResult::failed("busy " + std::to_string(busy) + " after " + l.words.back());
-                runFrames(1);
+            if (!settleWithin(limit)) return ScriptResult::failed("busy " + std::to_string(busy) + " after " + l.words.back());
+            return ScriptResult::ok();
+        });
+        // goto NAME: enters a registered scene directly, the way Continue enters a location (the
+        // HUD in game mode and the chapter's music for the world's scenes), with no effect, and
+        // returns once it has come in. Harnesses reach every scene this way without playing to it.
+        registerScriptCommand("goto", [](const ScriptLine& l) {
+            if (l.words.size() != 2) return ScriptResult::error("usage: goto NAME");
+            const std::string& name = l.words[1];
+            if (!findScene(name)) return ScriptResult::error("no scene named " + name);
+            if (!settleWithin(20000)) return ScriptResult::failed("busy " + std::to_string(busy) + " before the change");
+            bool world = name.rfind("vl_", 0) == 0 && name != "vl_ending" && name.find("story") == std::string::npos;
+            if (world) {
+                hud::changeHUDtoGame();
+                playMusic({std::clamp(userSettings[7].integer(1), 1, 4) + 1});
+            } else if (name.rfind("journal_", 0) == 0) {
+                hud::changeHUDfromGameToJournal();
             }
+            if (Scene* current = stagehand::currentScene(); current && current->cleanUp) current->cleanUp();
+            stagehand::changeScene(name);
+            if (!settleWithin(20000)) return ScriptResult::failed("busy " + std::to_string(busy) + " after the change");
             return ScriptResult::ok();
         });
         registerScriptCommand("restart", [](const ScriptLine& l) {
