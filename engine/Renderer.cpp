@@ -581,7 +581,7 @@ void Renderer::outlineHidden(DisplayObject& o, const Affine& m) {
 }
 
 // A light line and a dark one side by side inside the box, so that one of them shows on any
-// colour, and the label in the middle.
+// colour, and the label along the top.
 void Renderer::drawOutline(DisplayObject& o, const Affine& m) {
     float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
     if (sx <= 0 || sy <= 0 || o.width <= 0 || o.height <= 0) return;
