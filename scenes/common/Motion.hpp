@@ -1,0 +1,32 @@
+// Continuous motion that several scenes share: pictures drifting across the sky and coming
+// back mirrored, and a mystical orb floating in its close-up until it is taken.
+#pragma once
+
+#include <memory>
+
+#include "scenes/common/ArtSizes.hpp"
+#include "scenes/common/Blocks.hpp"
+
+namespace qv::scenes {
+
+// Every frame the picture moves `step` units right; past `wrapX` it starts again at `restartX`,
+// mirrored top to bottom. Stops with the scene.
+void driftAcross(SceneRun& run, const std::shared_ptr<Image>& picture, float step, float wrapX, float restartX);
+
+// The orb's glow and the orb at (x, y), and its sparks (a looping sheet, drawn additively,
+// scaled 1.3) at (sparksX, sparksY), in one group; all hidden once taken.
+struct FloatingOrb {
+    GroupPtr group;
+    std::shared_ptr<Image> glow;
+    std::shared_ptr<Sprite> sparks;
+    ListenerId bob = 0;
+};
+FloatingOrb addFloatingOrb(SceneBuilder& scene, float x, float y, float sparksX, float sparksY, bool taken);
+// While the orb is there: the sparks play, the glow turns -0.1 degrees a frame, and the group
+// bobs, its y growing by 0.2 sin(phase) as the phase grows by pi/60 a frame (once every 120
+// frames). Stops with the scene.
+void floatOrb(SceneRun& run, FloatingOrb& orb);
+// The orb taken: hidden, its bob and sparks stopped.
+void takeAwayFloatingOrb(SceneRun& run, FloatingOrb& orb);
+
+}  // namespace qv::scenes
