@@ -11,6 +11,7 @@
 #include "scenes/common/Blocks.hpp"
 #include "scenes/common/Cards.hpp"
 #include "scenes/common/Items.hpp"
+#include "scenes/common/Motion.hpp"
 #include "scenes/common/OrbShrine.hpp"
 
 namespace qv::scenes {
@@ -151,15 +152,7 @@ ScenePtr vl_shrine1() {
     if (rainbowStands()) square.hotspot({{240, 240, 180, 140}, say(99), {}, true});
 
     // The cloud drifts right and comes back mirrored from the far left.
-    run->addFrameHandler([weak = std::weak_ptr<Image>(cloud)] {
-        auto c = weak.lock();
-        if (!c) return;
-        c->x += 0.4f;
-        if (c->x > 780) {
-            c->x = -780;
-            c->yScale = -c->yScale;
-        }
-    });
+    driftAcross(*run, cloud, 0.4f, 780, -780);
     startFrogLoops(run, frog);
     startShrine(*run, kSquareShrine, shrine.parts, shrine.way);
     playPearlGift(pearl);
