@@ -9,6 +9,7 @@
 #include "scenes/common/ArtSizes.hpp"
 #include "scenes/common/Blocks.hpp"
 #include "scenes/common/Cards.hpp"
+#include "scenes/common/Clouds.hpp"
 #include "scenes/common/Items.hpp"
 
 namespace qv::scenes {
@@ -205,16 +206,7 @@ ScenePtr vl_shrine1() {
     // The rainbow lies within the way left and, while it stands, keeps its touches from it.
     if (rainbowStands()) square.hotspot({{240, 240, 180, 140}, say(99), {}, true});
 
-    // The cloud drifts right and comes back mirrored from the far left.
-    run->addFrameHandler([weak = std::weak_ptr<Image>(cloud)] {
-        auto c = weak.lock();
-        if (!c) return;
-        c->x += 0.4f;
-        if (c->x > 780) {
-            c->x = -780;
-            c->yScale = -c->yScale;
-        }
-    });
+    animateClouds(*run, cloud, 780);
     startFrogLoops(run, frog);
     if (slotSet(squareShrineOrbPlaced)) {
         animateGlows(*run, shrine);
