@@ -173,23 +173,27 @@ TEST(RingSlots, TakeTheirDefaultsWhenNotFiniteNumbers) {
 }
 
 TEST(ScalesLoads, SetTheTraysByTheirOwnRangesAndTheDialsByTheImbalance) {
-    Weighing fresh = weigh(kDefaultWeightSlots);
-    EXPECT_EQ(fresh.left, 8);
-    EXPECT_EQ(fresh.right, 10);
-    EXPECT_NEAR(fresh.leftY, 345.56, 0.01);
-    EXPECT_NEAR(fresh.rightY, 334.44, 0.01);
-    EXPECT_EQ(fresh.moonDial, 80);
-    EXPECT_EQ(fresh.sunDial, -60);
-
-    // Weights 3, 5 and 6 on the left, in slots 1 to 3: even loads, yet the trays are not level.
-    WeightSlots solved{4, 5, 1, 6, 2, 3, 7};
-    Weighing even = weigh(solved);
-    EXPECT_EQ(even.left, 9);
-    EXPECT_EQ(even.right, 9);
-    EXPECT_NEAR(even.leftY, 356.67, 0.01);
-    EXPECT_NEAR(even.rightY, 323.33, 0.01);
-    EXPECT_EQ(even.moonDial, 0);
-    EXPECT_EQ(even.sunDial, 0);
+    struct Case {
+        const char* what;
+        WeightSlots slots;
+        int left, right;
+        float leftY, rightY, moonDial, sunDial;
+    };
+    const Case cases[] = {
+        {"a new game", kDefaultWeightSlots, 8, 10, 345.56f, 334.44f, 80, -60},
+        // Weights 3, 5 and 6 on the left: even loads, yet the trays are not level.
+        {"solved", {4, 5, 1, 6, 2, 3, 7}, 9, 9, 356.67f, 323.33f, 0, 0},
+        {"the heaviest three on the left", {4, 1, 5, 6, 7, 2, 3}, 12, 6, 390, 290, -60, 0},
+    };
+    for (const Case& c : cases) {
+        Weighing w = weigh(c.slots);
+        EXPECT_EQ(w.left, c.left) << c.what;
+        EXPECT_EQ(w.right, c.right) << c.what;
+        EXPECT_NEAR(w.leftY, c.leftY, 0.01) << c.what;
+        EXPECT_NEAR(w.rightY, c.rightY, 0.01) << c.what;
+        EXPECT_EQ(w.moonDial, c.moonDial) << c.what;
+        EXPECT_EQ(w.sunDial, c.sunDial) << c.what;
+    }
 
     // Of the 35 sets of three weights on the left, only that one balances both dials, and no
     // other set comes within a dial's tolerance.
