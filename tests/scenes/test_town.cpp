@@ -2,6 +2,7 @@
 // clue, the colour machine pulled twice at once, the rainbow machine's sweep counted in frames
 // and closed in the middle, the back room's page across a close, one-shot animations closed in
 // the middle, the rings' banner gate, and damaged saved arrangements.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -11,6 +12,7 @@
 #include "core/Sound.hpp"
 #include "scenes/common/Blocks.hpp"
 #include "scenes/common/Items.hpp"
+#include "tests/promises/Checker.hpp"
 #include "tests/scenes/SceneFixture.hpp"
 
 namespace qv::test {
@@ -39,6 +41,19 @@ protected:
         tapDevice(x, y);
     }
     bool pagesFileHas(const std::string& key) const { return read("journalpages.txt").find(key) != std::string::npos; }
+
+    // The promises the prepared state already breaks (a few slots set without the play before
+    // them); a close in the middle of a step must break none besides.
+    void notePromises() { brokenBefore_ = promises::checkPromises(saves); }
+    void closeAndStartAgain() {
+        for (const auto& broken : promises::checkPromises(saves))
+            if (std::find(brokenBefore_.begin(), brokenBefore_.end(), broken) == brokenBefore_.end())
+                ADD_FAILURE() << "closed here, the files break: " << broken;
+        ASSERT_TRUE(start());
+    }
+
+private:
+    std::vector<std::string> brokenBefore_;
 };
 
 constexpr float kLeft = 260, kRight = 690;
@@ -94,10 +109,11 @@ TEST_F(Town, ColourMachinePulledTwiceAtOncePoursOnceAndCountsTheJarFilledFromThe
     ASSERT_TRUE(start());
     gameData[jarFilled] = Value(false);
     saveGameData();
+    notePromises();
     enterInGame("vl_closeup_colormachine");
     tap(880, 200);
     run(100);
-    ASSERT_TRUE(start());
+    closeAndStartAgain();
     EXPECT_TRUE(slotSet(jarFilled));
     EXPECT_EQ(removedHints[44], 0);
     enterInGame("vl_closeup_colormachine");
@@ -133,12 +149,13 @@ TEST_F(Town, RainbowSweepTakes104FramesAndResumesWhereTheGameWasClosed) {
     ASSERT_TRUE(start());
     gameData[rainbowSceneShown] = Value(false);
     saveGameData();
+    notePromises();
     hud::changeHUDtoGame();
     enterNow("vl_planetarium");
     run(700);
     EXPECT_EQ(busy, 1);
     EXPECT_TRUE(slotSet(rainbowSceneShown));
-    ASSERT_TRUE(start());
+    closeAndStartAgain();
     EXPECT_EQ(userSettings[4].text(), "vl_planetarium");
     enterInGame("vl_planetarium");
     EXPECT_EQ(busy, 0);
@@ -148,9 +165,10 @@ TEST_F(Town, RainbowSweepTakes104FramesAndResumesWhereTheGameWasClosed) {
     EXPECT_EQ(stagehand::currentSceneName(), "vl_planetarium");
 
     // Closed during the sweep: the cut-scene is the resume location and plays again.
+    notePromises();
     enterNow("vl_rainbowmachine");
     run(1200);
-    ASSERT_TRUE(start());
+    closeAndStartAgain();
     ASSERT_EQ(userSettings[4].text(), "vl_rainbowmachine");
     enterInGame(userSettings[4].text());
     EXPECT_EQ(stagehand::currentSceneName(), "vl_planetarium");
@@ -160,12 +178,13 @@ TEST_F(Town, RainbowSweepTakes104FramesAndResumesWhereTheGameWasClosed) {
 TEST_F(Town, BackRoomPageIsSavedWithItsRevealAndMendedWhereItWentMissing) {
     ASSERT_TRUE(start());
     given({stainedGlassPlaced});
+    notePromises();
     hud::changeHUDtoGame();
     enterNow("vl_alchemy2");
     EXPECT_TRUE(slotSet(windowPatternShown));
     EXPECT_TRUE(pagesFileHas("page7"));
     run(1500);  // the second pattern half faded in
-    ASSERT_TRUE(start());
+    closeAndStartAgain();
     EXPECT_TRUE(pagesFileHas("page7"));
     enterInGame("vl_alchemy2");
     EXPECT_EQ(busy, 0);
@@ -201,12 +220,13 @@ TEST_F(Town, OneShotAnimationsClosedMidwayShowTheirEndState) {
         for (const auto& file : std::filesystem::directory_iterator(saves)) std::filesystem::remove(file.path());
         ASSERT_TRUE(start());  // a new game
         given({c.cause});
+        notePromises();
         hud::changeHUDtoGame();
         enterNow(c.scene);
         EXPECT_TRUE(slotSet(c.shown));
         run(c.closeAfterMs);
         EXPECT_GE(busy, 1);
-        ASSERT_TRUE(start());
+        closeAndStartAgain();
         enterInGame(c.scene);
         EXPECT_EQ(busy, 0);
         auto* picture = image(c.picture);
