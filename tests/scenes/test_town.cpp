@@ -313,5 +313,16 @@ TEST_F(Town, WayIntoAPlaceNotBuiltLeavesTheSquareAsItWas) {
     EXPECT_NEAR(cloud->x, x + 0.4f * 30, 0.01);
 }
 
+// The flows start from states a game can reach.
+TEST(TownFlows, StartFromSavesThatKeepEveryPromise) {
+    int folders = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QV_SOURCE_DIR) / "tests/scenes/scripts/town")) {
+        if (entry.path().extension() != ".saves") continue;
+        ++folders;
+        for (const auto& broken : promises::checkPromises(entry.path())) ADD_FAILURE() << entry.path().filename() << ": " << broken;
+    }
+    EXPECT_GT(folders, 0);
+}
+
 }  // namespace
 }  // namespace qv::test
