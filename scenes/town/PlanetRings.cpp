@@ -58,7 +58,6 @@ struct Rings {
     std::array<bool, 3> stopped{};
     bool active = true;
     bool loopPlaying = false;
-    ListenerId rotatePlanets = 0;
 };
 using RingsPtr = std::shared_ptr<Rings>;
 
@@ -131,7 +130,7 @@ ScenePtr vl_closeup_planetpuzzle() {
         r->active = false;
         if (r->loopPlaying) fadeOutAmbientLoop(1000);
     });
-    if (!slotSet(planetRingsSolved)) r->rotatePlanets = run->addFrameHandler([r] { turnRings(*r); });
+    if (!slotSet(planetRingsSolved)) run->addFrameHandler([r] { turnRings(*r); });  // `rotatePlanets`
     return view.build();
 }
 

@@ -102,7 +102,9 @@ ScenePtr vl_closeup_knockers() {
 
     auto attempt = std::make_shared<KnockAttempt>();
     RunPtr run = view.run;
-    for (auto [side, sprite] : {std::pair{Side::Left, left}, std::pair{Side::Right, right}}) {
+    for (const auto& knocked : {std::pair{Side::Left, left}, std::pair{Side::Right, right}}) {
+        Side side = knocked.first;
+        std::shared_ptr<Sprite> sprite = knocked.second;
         view.hotspot({{220, 220, sprite->x, 250}, [run, attempt, side, sprite](SceneRun&, const Rect&) {
                           ++busy;
                           playSFX("sfx_vl_knocker");
