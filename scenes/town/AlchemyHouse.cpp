@@ -10,6 +10,7 @@
 #include "core/Sound.hpp"
 #include "scenes/common/ArtSizes.hpp"
 #include "scenes/common/Blocks.hpp"
+#include "scenes/common/Exits.hpp"
 #include "scenes/common/Items.hpp"
 #include "scenes/common/Steps.hpp"
 
@@ -53,7 +54,7 @@ ScenePtr vl_alchemy1() {
         {{350, 150, 170, 345}, closeUp("vl_closeup_colormachine"), unless(filledJarTaken)},
         {{550, 580, 775, 250}, walk("vl_alchemy2")},
         {{150, 150, 545, 380}, closeUp("vl_closeup_mortar"), unless(redPowderTaken), true},
-        {{1440, 150, 480, 615}, walk("vl_outside_alchemy")},
+        backStrip("vl_outside_alchemy"),
     });
     saveMapLocation(11);
     return room.build();
@@ -78,7 +79,7 @@ ScenePtr vl_alchemy2() {
          }, unless(insectKitTaken)},
         {{200, 150, 770, 460}, closeUp("vl_closeup_floorboard"), unless(floorStarTaken)},
         {{470, 280, 700, 150}, closeUp("vl_closeup_stainedglasswindow"), unless(stainedGlassPlaced)},
-        {{1440, 150, 480, 615}, walk("vl_alchemy1")},
+        backStrip("vl_alchemy1"),
     });
 
     // The glass casts its second pattern once. The page it gives is unlocked with the flag that
@@ -148,7 +149,7 @@ ScenePtr vl_closeup_mortar() {
         {{250, 150, 730, 460}, [m](SceneRun&, const Rect&) {
              takeSteps({.item = itemRedPowder, .takenSlot = redPowderTaken, .hint = 42, .text = 61},
                        [m] { m.powder->alpha = 0; });
-         }, [] { return slotSet(flowerGround) && !slotSet(redPowderTaken); }},
+         }, both(when(flowerGround), unless(redPowderTaken))},
     });
     return view.build();
 }

@@ -11,8 +11,10 @@
 #include "core/Sound.hpp"
 #include "scenes/common/ArtSizes.hpp"
 #include "scenes/common/Blocks.hpp"
+#include "scenes/common/Exits.hpp"
 #include "scenes/common/Items.hpp"
 #include "scenes/common/Steps.hpp"
+#include "scenes/common/World.hpp"
 
 namespace qv::scenes {
 namespace {
@@ -64,7 +66,7 @@ ScenePtr vl_planetarium() {
     hall.background("images/vl_planetarium_bg.jpg");
     hall.picture("images/vl_planetarium_blue.jpg", 860, 430, kBlueCrystal.w, kBlueCrystal.h, activated);
     std::shared_ptr<Image> rainbow;
-    if (activated && !slotSet(lakeStarTaken))
+    if (rainbowStands())
         rainbow = hall.picture("images/vl_planetarium_rainbow.jpg", 480, 140, kHallRainbow.w, kHallRainbow.h,
                                slotSet(rainbowSceneShown));
     hall.picture("images/vl_planetarium_sunstatue.jpg", 110, 380, kSunStatue.w, kSunStatue.h, slotSet(sunStatuePlaced));
@@ -80,7 +82,7 @@ ScenePtr vl_planetarium() {
         {{250, 200, 150, 255}, closeUp("vl_closeup_spaceposter"), unless(ingotTaken)},
         {{250, 590, 660, 245}, lookThroughTelescope, unless(lakeStarTaken)},
         {{200, 300, 435, 160}, lookThroughTelescope, unless(lakeStarTaken)},
-        {{1440, 150, 480, 615}, walk("vl_outside_planetarium")},
+        backStrip("vl_outside_planetarium"),
     });
     startRainbowMachine(hall.run, hall.scene, rainbow);
     saveMapLocation(2);
@@ -130,10 +132,8 @@ ScenePtr vl_rainbowmachine() {
 // ---- the rainbow controls ------------------------------------------------------------------
 
 void placeCrystal(const RunPtr& run, const std::shared_ptr<Image>& blue, const std::shared_ptr<Sprite>& crystal) {
-    markHintDone(69);
+    useUpItem(itemBlueCrystal, 69, rainbowActivated);
     playSFX("sfx_vl_rainbow_sequence");
-    setSlot(rainbowActivated);
-    updateInventory(itemName(itemBlueCrystal), 0);
     ++busy;
     blue->alpha = 1;
     crystal->setSequence("fast");

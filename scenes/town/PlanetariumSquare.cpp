@@ -10,6 +10,7 @@
 #include "scenes/common/Blocks.hpp"
 #include "scenes/common/Clouds.hpp"
 #include "scenes/common/Items.hpp"
+#include "scenes/common/World.hpp"
 #include "scenes/common/Steps.hpp"
 #include "scenes/town/Puzzles.hpp"
 
@@ -23,8 +24,6 @@ constexpr ArtSize kBanner{120, 300};
 constexpr ArtSize kDoor{170, 300};
 constexpr ArtSize kRainbow{500, 250};
 constexpr ArtSize kCloud{1024, 364};
-
-bool rainbowStands() { return slotSet(rainbowActivated) && !slotSet(lakeStarTaken); }
 
 void hangBanner(const std::shared_ptr<Image>& banner) {
     useUpItem(itemOrangeBanner, 26, bannerPlaced);

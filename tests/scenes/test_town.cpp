@@ -13,6 +13,7 @@
 #include "scenes/common/Blocks.hpp"
 #include "scenes/common/Items.hpp"
 #include "tests/promises/Checker.hpp"
+#include "tests/scenes/SaveOrder.hpp"
 #include "tests/scenes/SceneFixture.hpp"
 
 namespace qv::test {
@@ -311,6 +312,52 @@ TEST_F(Town, WayIntoAPlaceNotBuiltLeavesTheSquareAsItWas) {
     EXPECT_EQ(stagehand::currentSceneName(), "vl_outside_planetarium");
     EXPECT_EQ(busy, 0);
     EXPECT_NEAR(cloud->x, x + 0.4f * 30, 0.01);
+}
+
+// Where the steps save: an item given lands before the slot that says so, an item used leaves
+// after the slot that says so, whatever order the steps are told in.
+TEST_F(Town, ItemsAreSavedBeforeTheSlotThatGivesThemAndAfterTheSlotThatUsesThem) {
+    struct Case {
+        const char* scene;
+        int given;        // slot set beforehand, 0 for none
+        int carried;      // item selected, 0 for none
+        float x, y;
+        int slot;         // what the touch sets
+        bool itemFirst;   // given (item first) or used (slot first)
+    };
+    const Case cases[] = {
+        {"vl_closeup_hiddenlens", 0, 0, 480, 320, lensTaken, true},
+        {"vl_closeup_floorboard", floorboardPried, 0, 480, 320, floorStarTaken, true},
+        {"vl_closeup_colormachine", jarFilled, 0, 860, 480, filledJarTaken, true},
+        {"vl_closeup_planetpuzzle2", planetPanelOpened, 0, 480, 320, planetOrbTaken, true},
+        {"vl_closeup_mortar", 0, itemRedFlower, 480, 350, flowerGround, false},
+        {"vl_closeup_colormachine", 0, itemRedPowder, 150, 300, redHopperFilled, false},
+        {"vl_closeup_alchemypuzzle", 0, itemFilledJar, 729, 122, jarPlaced, false},
+        {"vl_closeup_stainedglasswindow", 0, itemStainedGlass, 480, 320, stainedGlassPlaced, false},
+        {"vl_outside_planetarium", 0, itemOrangeBanner, 270, 260, bannerPlaced, false},
+        {"vl_closeup_rainbowcontrols", 0, itemBlueCrystal, 480, 320, rainbowActivated, false},
+        {"vl_closeup_floorboard", barrelPried, itemPryBar, 480, 320, floorboardPried, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        ASSERT_TRUE(start());
+        if (c.given) given({c.given});
+        if (c.carried) updateInventory(c.carried);
+        enterInGame(c.scene);
+        if (c.carried) {
+            hud::raiseInventory();
+            settle();
+            hud::selectItem(itemName(c.carried));
+        }
+        SaveOrder order(saves);
+        tap(c.x, c.y);
+        EXPECT_TRUE(slotSet(c.slot));
+        EXPECT_FALSE(c.carried && carries(c.carried));
+        EXPECT_TRUE(c.itemFirst ? order.inOrder("inventory.txt", "gamedata.txt") : order.inOrder("gamedata.txt", "inventory.txt"));
+        settle();
+        stop();
+        for (const auto& file : std::filesystem::directory_iterator(saves)) std::filesystem::remove(file.path());
+    }
 }
 
 // The flows start from states a game can reach.
