@@ -10,8 +10,8 @@
 #include "core/Saves.hpp"
 #include "scenes/common/ArtSizes.hpp"
 #include "scenes/common/Blocks.hpp"
+#include "scenes/common/Clouds.hpp"
 #include "scenes/common/Exits.hpp"
-#include "scenes/common/Motion.hpp"
 #include "scenes/common/OrbShrine.hpp"
 
 namespace qv::scenes {
@@ -75,8 +75,8 @@ ScenePtr vl_chasm() {
         backStrip("vl_crossroads"),
     });
 
-    driftAcross(*run, cloud, 0.2f, 1648, -780);
-    driftAcross(*run, mist, 0.8f, 1500, 0);
+    animateClouds(*run, cloud, 1648, 0.2f);
+    animateClouds(*run, mist, 1500, 0.8f, 0);
     startShrine(*run, kChasmShrine, shrine, bridgeWay(steps, flashes));
     saveMapLocation(22);
     return chasm.build();

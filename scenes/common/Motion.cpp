@@ -14,18 +14,6 @@ constexpr float kSparkFrame = 198;
 
 }  // namespace
 
-void driftAcross(SceneRun& run, const std::shared_ptr<Image>& picture, float step, float wrapX, float restartX) {
-    run.addFrameHandler([weak = std::weak_ptr<Image>(picture), step, wrapX, restartX] {
-        auto p = weak.lock();
-        if (!p) return;
-        p->x += step;
-        if (p->x > wrapX) {
-            p->x = restartX;
-            p->yScale = -p->yScale;
-        }
-    });
-}
-
 FloatingOrb addFloatingOrb(SceneBuilder& scene, float x, float y, float sparksX, float sparksY, bool taken) {
     FloatingOrb orb;
     orb.group = scene.group();

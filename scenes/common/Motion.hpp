@@ -1,5 +1,4 @@
-// Continuous motion that several scenes share: pictures drifting across the sky and coming
-// back mirrored, and a mystical orb floating in its close-up until it is taken.
+// A mystical orb floating in its close-up until it is taken.
 #pragma once
 
 #include <memory>
@@ -8,10 +7,6 @@
 #include "scenes/common/Blocks.hpp"
 
 namespace qv::scenes {
-
-// Every frame the picture moves `step` units right; past `wrapX` it starts again at `restartX`,
-// mirrored top to bottom. Stops with the scene.
-void driftAcross(SceneRun& run, const std::shared_ptr<Image>& picture, float step, float wrapX, float restartX);
 
 // The orb's glow and the orb at (x, y), and its sparks (a looping sheet, drawn additively,
 // scaled 1.3) at (sparksX, sparksY), in one group; all hidden once taken.
