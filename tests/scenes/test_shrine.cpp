@@ -3,7 +3,6 @@
 // answers and the reveal; and the square played through by its script.
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 
 #include "core/Sound.hpp"
 #include "engine/Script.hpp"
@@ -31,14 +30,6 @@ protected:
         // Each visit builds the square afresh: step out first when already there.
         if (stagehand::currentSceneName() == "vl_shrine1") enter("vl_outside_planetarium");
         enter("vl_shrine1");
-    }
-    // The slot's line in the saved table.
-    std::string savedSlot(int slot) const {
-        std::istringstream in(read("gamedata.txt"));
-        std::string line;
-        for (int k = 1; k <= slot && std::getline(in, line); ++k) {
-        }
-        return line;
     }
     static bool wrongItemText() { return hud::bannerText() >= 1 && hud::bannerText() <= 3; }
 };
