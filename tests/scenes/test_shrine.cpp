@@ -3,6 +3,7 @@
 // answers and the reveal; and the square played through by its script.
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 #include "core/Sound.hpp"
 #include "engine/Script.hpp"
