@@ -11,6 +11,7 @@
 #include "scenes/common/Exits.hpp"
 #include "scenes/common/Items.hpp"
 #include "scenes/common/Sheets.hpp"
+#include "scenes/common/Steps.hpp"
 
 namespace qv::scenes {
 namespace {
@@ -58,12 +59,9 @@ struct Pedestal {
 // The shard set, the cave lights up: everything is saved now, and the close-up shows the
 // light for a second before it returns to the cave.
 void setShard(const RunPtr& run, const Pedestal& p) {
-    markHintDone(97);
     playSFX("sfx_vl_cave_mirror_sequence");
     ++busy;
-    // The shard counts as set before it leaves the satchel.
-    setSlot(pedestalMirrorPlaced);
-    updateInventory(itemName(itemMirrorShard), 0);
+    useUpItem(itemMirrorShard, 97, pedestalMirrorPlaced);
     p.withShard->alpha = 1;
     timerAfter(1000, [run] {
         --busy;

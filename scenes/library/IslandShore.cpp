@@ -9,6 +9,7 @@
 #include "scenes/common/Exits.hpp"
 #include "scenes/common/Items.hpp"
 #include "scenes/common/Sheets.hpp"
+#include "scenes/common/Steps.hpp"
 
 namespace qv::scenes {
 namespace {
@@ -48,10 +49,7 @@ void raiseIsland(const RunPtr& run, const Shore& s) {
 }
 
 void setConch(const RunPtr& run, const Shore& s) {
-    markHintDone(93);
-    // The island counts as risen before the conch leaves the satchel.
-    setSlot(islandRisen);
-    updateInventory(itemName(itemConchShell), 0);
+    useUpItem(itemConchShell, 93, islandRisen);
     raiseIsland(run, s);
 }
 

@@ -11,6 +11,8 @@
 #include "scenes/common/Exits.hpp"
 #include "scenes/common/Items.hpp"
 #include "scenes/common/Sheets.hpp"
+#include "scenes/common/Steps.hpp"
+#include "scenes/common/World.hpp"
 
 namespace qv::scenes {
 namespace {
@@ -23,8 +25,6 @@ constexpr ArtSize kStarPatch{200, 150};
 
 const std::string kLakeLoop = "sfx_vl_lakeside_water";
 constexpr int kFirstTripHint = 58;
-
-bool rainbowStands() { return slotSet(rainbowActivated) && !slotSet(lakeStarTaken); }
 
 // ---- the boat ------------------------------------------------------------------------------
 
@@ -50,10 +50,7 @@ void bob(const RunPtr& run, const Boat& boat) {
 }
 
 void placeOars(const Boat& boat) {
-    markHintDone(57);
-    // The oars count as in the boat before they leave the satchel.
-    setSlot(oarsInBoat);
-    updateInventory(itemName(itemOars), 0);
+    useUpItem(itemOars, 57, oarsInBoat);
     playSFX("sfx_vl_place_oars");
     boat.oars->alpha = 1;
     popText(86);
@@ -61,7 +58,7 @@ void placeOars(const Boat& boat) {
 
 // The same lake loop plays on the island, so it goes on.
 void rowToIsland(SceneRun& run, const Rect&) {
-    if (removedHints[kFirstTripHint] == 1) markHintDone(kFirstTripHint);
+    if (!hintDone(kFirstTripHint)) markHintDone(kFirstTripHint);
     playSFX("sfx_vl_paddle_boat");
     leave(run, "vl_island1");
 }

@@ -25,11 +25,6 @@ const std::string kLakeLoop = "sounds/sfx_vl_lakeside_water.wav";
 
 class LakeIsland : public SceneFixture {
 protected:
-    // Sets the slots and saves them, as earlier play would have.
-    static void given(std::initializer_list<int> slots) {
-        for (int s : slots) gameData[size_t(s)] = Value(true);
-        saveGameData();
-    }
     static void carrying(int item) {
         updateInventory(item);
         settle();
