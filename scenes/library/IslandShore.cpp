@@ -31,14 +31,12 @@ struct Shore {
 // The riser comes up out of the water: the glow about the conch flares and fades, then the
 // island shakes while the riser climbs and the sand washes up and back.
 void raiseIsland(const RunPtr& run, const Shore& s) {
-    auto scene = s.scene.lock();
-    if (!scene) return;
     ++busy;
     playSFX("sfx_vl_conch_rising_island");
     auto shake = std::make_shared<Shake>();
     transitionTo(s.glow, {.alpha = 1.0f}, {.time = 400});
-    transitionTo(s.glow, {.alpha = 0.0f}, {.time = 1000, .delay = 400, .onComplete = [run, scene, shake] {
-                                               *shake = shakeScene(*run, scene, 1, 0);
+    transitionTo(s.glow, {.alpha = 0.0f}, {.time = 1000, .delay = 400, .onComplete = [run, weak = s.scene, shake] {
+                                               if (auto scene = weak.lock()) *shake = shakeScene(*run, scene, 1, 0);
                                            }});
     transitionTo(s.sand, {.y = 480.0f}, {.time = 1500, .delay = 1000});
     transitionTo(s.sand, {.y = 580.0f}, {.time = 3000, .delay = 2600});

@@ -40,11 +40,11 @@ void bob(const RunPtr& run, const Boat& boat) {
     float down = float(engine.randomInt(1, 3)), up = -float(engine.randomInt(1, 3));
     std::weak_ptr<SceneRun> weak = run;
     for (const GroupPtr& g : {boat.hull, boat.oars}) {
-        bool last = g == boat.hull;
+        bool leads = g == boat.hull;  // the hull's rise starts the next bob
         transitionTo(g, {.y = 402.0f, .rotation = down}, {.time = 1000, .easing = Easing::InQuad});
         transitionTo(g, {.y = 398.0f, .rotation = up},
-                     {.time = 1000, .delay = 1000, .easing = Easing::OutQuad, .onComplete = [weak, boat, last] {
-                          if (auto r = weak.lock(); r && last) bob(r, boat);
+                     {.time = 1000, .delay = 1000, .easing = Easing::OutQuad, .onComplete = [weak, boat, leads] {
+                          if (auto r = weak.lock(); r && leads) bob(r, boat);
                       }});
     }
 }
@@ -70,6 +70,7 @@ ScenePtr vl_lakeside() {
     RunPtr run = shore.run;
 
     shore.background("images/vl_lakeside_bg.jpg");
+    // The wheel lies in the roots, under their hotspot.
     shore.picture("images/vl_lakeside_symbolwheel.jpg", 50, 300, kSymbolWheel.w, kSymbolWheel.h, !slotSet(symbolWheelTaken));
     auto water = loopingSprite(shore, {"images/vl_imagesheet_lakesidewater2.png", 931, 339, 3, 933, 1024}, 500, 582, 359);
     water->alpha = 0.6f;
