@@ -53,6 +53,9 @@ inline void markHintDone(int hint) { markHintsDone({hint}); }
 int chapter();
 // True when the item is the one selected in the satchel.
 bool selected(int item);
+// A saved whole number within [lo, hi]; anything else the file may hold (a boolean, a fraction,
+// a number out of range) gives the fallback, the puzzle's default.
+int slotWithin(int slot, int lo, int hi, int fallback);
 
 // ---- pictures and hotspots -----------------------------------------------------------------
 
@@ -107,6 +110,10 @@ struct ItemUse {
     std::function<void()> emptyHand = {};  // replaces the describing text
 };
 void itemUseTest(const ItemUse& use);
+
+// An item used up on the scenery: the hint, then the slot that records the use, then the item
+// leaves the satchel, so that no moment saves the item gone and its use unrecorded.
+void useUpItem(int item, int usedSlot, Value used = Value(true), int hint = 0);
 
 // ---- taking an item ------------------------------------------------------------------------
 
