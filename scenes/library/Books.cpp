@@ -102,17 +102,18 @@ ScenePtr vl_closeup_books() {
                                  books::bookLeft(shelf->slots[size_t(k - 1)]), kShelfY, kBook.w, kBook.h);
         book->anchorX = 0;
         book->anchorY = 1;
-        std::weak_ptr<Shelf> weak = shelf;
-        book->onTouch([run, weak, k](const TouchEvent& e) {
-            auto s = weak.lock();
-            if (s && tapAccepted(e)) touchBook(run, *s, k);
+        // The books hold the shelf for the visit; leaving drops their handlers and it with them.
+        book->onTouch([run, shelf, k](const TouchEvent& e) {
+            if (tapAccepted(e)) touchBook(run, *shelf, k);
             return true;
         });
         shelf->books[size_t(k - 1)] = book;
     }
     // The ivy may have been cut after the books were put right: the shelf looks again soon
     // after it is opened.
-    timerAfter(1000, [run, shelf] { checkBookOrder(run, *shelf); });
+    timerAfter(1000, [run, weak = std::weak_ptr<Shelf>(shelf)] {
+        if (auto s = weak.lock(); s && run->running) checkBookOrder(run, *s);
+    });
     return view.build();
 }
 
