@@ -89,7 +89,7 @@ constexpr ArtSize kBall{38, 38};
 constexpr ArtSize kButton{120, 120};
 constexpr ArtSize kVelvet{300, 300};
 constexpr ArtSize kGear{130, 130};
-constexpr ArtSize kPanel{340, 320};
+constexpr ArtSize kPanel{260, 300};
 
 struct MazeArt {
     float pegsX, overlayX;  // both at the rest heights below
