@@ -2,6 +2,7 @@
 // middle of a step, the order in which a step saves its files, the lock frame by frame, saved
 // states a game may bring, and what stops when a scene is left.
 #include <cmath>
+#include <filesystem>
 
 #include "core/Saves.hpp"
 #include "core/Sound.hpp"
@@ -42,6 +43,11 @@ protected:
         double at = now();
         Engine::get().injectTouch(TouchEvent::Ended, d.x, d.y);
         return at;
+    }
+    // A first start: no save files.
+    bool startAfresh() {
+        for (const auto& file : std::filesystem::directory_iterator(saves)) std::filesystem::remove(file.path());
+        return start();
     }
     static void set(int slot, Value v = Value(true)) {
         gameData[size_t(slot)] = v;
@@ -117,10 +123,9 @@ TEST_F(Library, TheIvysPageIsFoundAtTheLibraryWhenTheGameClosedBeforeIt) {
 TEST_F(Library, TheThirdTuneOpensThePianoEvenIfTheGameClosesOrTheBackButtonIsTouchedAtOnce) {
     for (bool closeTheGame : {true, false}) {
         SCOPED_TRACE(closeTheGame ? "closed" : "back button");
-        ASSERT_TRUE(start());
+        ASSERT_TRUE(startAfresh());
         set(pianoKeyPlaced);
         set(pianoLevelsSolved, Value(2));
-        set(pianoDoorsOpened, Value(false));
         visit("vl_library1");
         enter("vl_closeup_piano");
         const float keyX[] = {175, 330, 480, 630, 785};
@@ -191,7 +196,7 @@ TEST_F(Library, ArrivalsClosedHalfwayShowTheirEndOnTheNextVisit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
-        ASSERT_TRUE(start());
+        ASSERT_TRUE(startAfresh());
         set(c.condition, c.conditionValue);
         hud::changeHUDtoGame();
         enterNow(c.scene);
@@ -245,6 +250,42 @@ TEST_F(Library, APortalOpenedJustBeforeTheGameClosedStandsOpenAndSpins) {
     turned = swirl->rotation;
     run(500);
     EXPECT_EQ(swirl->rotation, turned);
+}
+
+// The crossroads built from its slots: the hole, the swarm, the portal and the rainbow, and
+// where a touch on the rainbow's place goes.
+TEST_F(Library, TheCrossroadsShowsWhatItsSlotsSay) {
+    struct Case {
+        const char* what;
+        std::vector<int> set;
+        float hole, portal, rainbow;  // alpha of each
+        bool swarm;
+        const char* rainbowTouch;  // the scene a touch on the rainbow leads to
+    } cases[] = {
+        {"at first", {}, 0, 0, 0, true, "vl_outside_library"},
+        {"the rainbow up", {rainbowActivated}, 0, 0, 1, true, "vl_crossroads"},
+        {"the rainbow down again", {rainbowActivated, lakeStarTaken}, 0, 0, 0, true, "vl_outside_library"},
+        {"dug and caught", {holeDug, firefliesCaught}, 1, 0, 0, false, "vl_outside_library"},
+        {"the portal open", {ringPortalOpen}, 0, 1, 0, true, "vl_outside_library"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(startAfresh());
+        for (int slot : c.set) set(slot);
+        visit("vl_crossroads");
+        EXPECT_EQ(image("images/vl_crossroads_hole.png")->alpha, c.hole);
+        EXPECT_EQ(image("images/vl_crossroads_vortex5.png")->alpha, c.portal);
+        EXPECT_EQ(image("images/vl_crossroads_rainbow.jpg")->alpha, c.rainbow);
+        Sprite* swarm = nullptr;
+        forEachObject(*stagehand::currentScene(), [&](DisplayObject& o) {
+            if (o.kind == DisplayObject::Kind::Sprite) swarm = static_cast<Sprite*>(&o);
+        });
+        ASSERT_NE(swarm, nullptr);
+        EXPECT_EQ(swarm->alpha > 0 && swarm->isPlaying(), c.swarm);
+        tap(880, 100);
+        settle();
+        EXPECT_EQ(stagehand::currentSceneName(), c.rainbowTouch);
+    }
 }
 
 // ---- the lock frame by frame -----------------------------------------------------------------
