@@ -84,6 +84,7 @@ Action say(int gameText) {
 }
 
 void leave(SceneRun& run, const std::string& scene, const std::string& effect, const EffectArgs& args) {
+    if (!findScene(scene)) return;  // a way to a place not built yet: the scene goes on as it was
     run.cleanUp();
     stagehand::changeScene(scene, effect, args);
 }
@@ -141,12 +142,6 @@ void itemUseTest(const ItemUse& use) {
     } else {
         popText(0);
     }
-}
-
-void useUpItem(int item, int usedSlot, Value used, int hint) {
-    if (hint > 0) markHintDone(hint);
-    setSlot(usedSlot, used);
-    updateInventory(itemName(item), 0);
 }
 
 void takeSteps(const TakeItem& take, const std::function<void()>& showTaken) {

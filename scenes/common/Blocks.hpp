@@ -111,10 +111,6 @@ struct ItemUse {
 };
 void itemUseTest(const ItemUse& use);
 
-// An item used up on the scenery: the hint, then the slot that records the use, then the item
-// leaves the satchel, so that no moment saves the item gone and its use unrecorded.
-void useUpItem(int item, int usedSlot, Value used = Value(true), int hint = 0);
-
 // ---- taking an item ------------------------------------------------------------------------
 
 struct TakeItem {

@@ -11,6 +11,8 @@
 #include "scenes/common/Blocks.hpp"
 #include "scenes/common/Exits.hpp"
 #include "scenes/common/Items.hpp"
+#include "scenes/common/Steps.hpp"
+#include "scenes/common/World.hpp"
 
 namespace qv::scenes {
 namespace {
@@ -24,8 +26,6 @@ constexpr ArtSize kHole{220, 110};
 constexpr float kVortexX = 498, kVortexY = 146;
 constexpr float kPortalX = 494, kPortalY = 139;
 constexpr float kSpinPerFrame = 0.5f;
-
-bool rainbowStands() { return slotSet(rainbowActivated) && !slotSet(lakeStarTaken); }
 
 struct Portal {
     std::array<std::shared_ptr<Image>, 4> stages;
@@ -126,7 +126,7 @@ ScenePtr vl_crossroads() {
         }
         // Nothing in hand, the ground says nothing.
         itemUseTest({.item = itemShovel, .effect = [&] {
-                         useUpItem(itemShovel, holeDug, Value(true), 108);
+                         useUpItem(itemShovel, 108, holeDug);
                          playSFX("sfx_vl_dig_hole");
                          hole->alpha = 1;
                          popText(133);

@@ -12,6 +12,8 @@
 #include "scenes/common/Blocks.hpp"
 #include "scenes/common/Exits.hpp"
 #include "scenes/common/Items.hpp"
+#include "scenes/common/Steps.hpp"
+#include "scenes/common/World.hpp"
 #include "scenes/library/Piano.hpp"
 
 namespace qv::scenes {
@@ -34,8 +36,6 @@ constexpr ArtSize kCloseUpStars{700, 480};
 // The bookcase's bottom-right corner, and where it comes to rest once it has slid aside.
 constexpr float kBookcaseRight = 304, kBookcaseBottom = 630;
 constexpr float kAsideX = -270, kAsideY = -60, kAsideScale = 1.25f;
-
-bool rainbowStands() { return slotSet(rainbowActivated) && !slotSet(lakeStarTaken); }
 
 // Stars in the bookcase, 0 to 3; a damaged count starts the bookcase empty.
 int starsPlaced() { return slotWithin(bookcaseStarCount, 0, 3, 0); }
@@ -85,7 +85,7 @@ ScenePtr vl_closeup_ivy() {
     auto cut = wall.picture("images/vl_closeup_ivy_bg2.jpg", 480, 320, 1440, 726, slotSet(ivyCut));
     wall.hotspot({{800, 600, 480, 320}, [cut](SceneRun&, const Rect&) {
                       itemUseTest({.item = itemShears, .describeText = 109, .effect = [&] {
-                                       useUpItem(itemShears, ivyCut, Value(true), 112);
+                                       useUpItem(itemShears, 112, ivyCut);
                                        cut->alpha = 1;
                                        playSFX("sfx_vl_cut_ivy");
                                        hud::takeNote("page8");
@@ -206,8 +206,11 @@ ScenePtr vl_closeup_bookcase() {
                           return;
                       }
                       ++count;
-                      // The third star's hint goes with the count that completes the bookcase.
-                      useUpItem(star, bookcaseStarCount, Value(count), count == 3 ? 78 : 0);
+                      // The count before the star leaves; the third star's hint goes with the
+                      // count that completes the bookcase.
+                      if (count == 3) markHintDone(78);
+                      setSlot(bookcaseStarCount, Value(count));
+                      updateInventory(itemName(star), 0);
                       shown[size_t(count - 1)]->alpha = 1;
                       playSFX("sfx_vl_place_stars");
                       if (count < 3) {

@@ -15,6 +15,7 @@
 #include "scenes/common/ArtSizes.hpp"
 #include "scenes/common/Blocks.hpp"
 #include "scenes/common/Items.hpp"
+#include "scenes/common/Steps.hpp"
 
 namespace qv::scenes {
 
@@ -88,7 +89,7 @@ struct Keyboard {
 using KeyboardPtr = std::shared_ptr<Keyboard>;
 
 void placeKey(const Keyboard& k) {
-    useUpItem(itemPianoKey, pianoKeyPlaced, Value(true), 61);
+    useUpItem(itemPianoKey, 61, pianoKeyPlaced);
     playSFX("sfx_vl_place_piano_button");
     k.keys[kMissingKey - 1]->alpha = 1;
     k.shadows[kMissingKey - 1]->alpha = 1;

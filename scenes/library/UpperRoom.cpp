@@ -12,6 +12,7 @@
 #include "scenes/common/Cards.hpp"
 #include "scenes/common/Exits.hpp"
 #include "scenes/common/Items.hpp"
+#include "scenes/common/Steps.hpp"
 
 namespace qv::scenes {
 namespace {
@@ -96,14 +97,14 @@ ScenePtr vl_closeup_desk() {
     desk.hotspot({{800, 600, 480, 320}, [run, wax, seal](SceneRun&, const Rect&) {
                       if (!slotSet(deskWaxDripped)) {
                           itemUseTest({.item = itemLitWhiteCandle, .describeText = 116, .effect = [&] {
-                                           useUpItem(itemLitWhiteCandle, deskWaxDripped, Value(true), 90);
+                                           useUpItem(itemLitWhiteCandle, 90, deskWaxDripped);
                                            wax->alpha = 1;
                                            playSFX("sfx_vl_drip_wax");
                                            popText(117);
                                        }});
                       } else if (!slotSet(deskSealPressed)) {
                           itemUseTest({.item = itemWaxStamp, .describeText = 118, .effect = [&] {
-                                           useUpItem(itemWaxStamp, deskSealPressed, Value(true), 91);
+                                           useUpItem(itemWaxStamp, 91, deskSealPressed);
                                            ++busy;
                                            seal->alpha = 1;
                                            playSFX("sfx_vl_wax_seal_open_desk");
