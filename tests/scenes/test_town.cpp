@@ -23,11 +23,6 @@ using namespace qv::scenes;
 
 class Town : public SceneFixture {
 protected:
-    // Sets the slots and saves them, as earlier play would have.
-    static void given(std::initializer_list<int> slots) {
-        for (int s : slots) gameData[size_t(s)] = Value(true);
-        saveGameData();
-    }
     void enterInGame(const std::string& scene) {
         hud::changeHUDtoGame();
         enter(scene);
