@@ -128,11 +128,9 @@ ScenePtr vl_belltower2() {
 // The cubby: mystical orb 3 floats in it until it is taken.
 ScenePtr vl_closeup_belltower2nook() {
     SceneBuilder nook;
-    RunPtr run = nook.run;
     bool taken = slotSet(cubbyOrbTaken);
     nook.background("images/vl_closeup_belltower2nook_bg.jpg");
     auto orb = std::make_shared<FloatingOrb>(addFloatingOrb(nook, 580, 280, 590, 290, taken));
-    if (!taken) floatOrb(*run, *orb);
     nook.hotspot({{800, 600, 480, 320},
                   [orb](SceneRun& r, const Rect&) {
                       takeSteps({.item = itemMysticalOrb3, .takenSlot = cubbyOrbTaken, .hint = 100, .text = 124},

@@ -3,14 +3,15 @@
 #include <cmath>
 #include <numbers>
 
+#include "scenes/common/Sheets.hpp"
+
 namespace qv::scenes {
 
 namespace {
 
 // Sizes of the orb's art; placeholders of this size stand in until it comes.
-constexpr ArtSize kFloatingOrb{150, 150};
-constexpr ArtSize kFloatingOrbGlow{300, 300};
-constexpr float kSparkFrame = 198;
+constexpr ArtSize kFloatingOrb{220, 220};
+constexpr ArtSize kFloatingOrbGlow{420, 420};
 
 }  // namespace
 
@@ -21,27 +22,16 @@ FloatingOrb addFloatingOrb(SceneBuilder& scene, float x, float y, float sparksX,
     orb.glow = scene.picture("images/vl_closeup_piano2_orbglow.png", x, y, kFloatingOrbGlow.w, kFloatingOrbGlow.h, true,
                              orb.group.get());
     scene.picture("images/vl_closeup_piano2_orb.png", x, y, kFloatingOrb.w, kFloatingOrb.h, true, orb.group.get());
-    auto sheet = std::make_shared<ImageSheet>(ImageSheet{.path = "images/vl_imagesheet_orbparticles.jpg",
-                                                         .frameWidth = 198,
-                                                         .frameHeight = 198,
-                                                         .numFrames = 24,
-                                                         .border = 1,
-                                                         .sheetWidth = 1000,
-                                                         .sheetHeight = 1000});
-    orb.sparks = newSprite(orb.group.get(), sheet, {{.name = "normal", .start = 1, .count = 24, .time = 500}}, kSparkFrame,
-                           kSparkFrame);
-    orb.sparks->x = sparksX;
-    orb.sparks->y = sparksY;
+    orb.sparks = loopingSprite(scene, {"images/vl_imagesheet_orbparticles.jpg", 198, 198, 24, 1000, 1000}, 500, sparksX, sparksY,
+                               orb.group.get());
     orb.sparks->xScale = orb.sparks->yScale = 1.3f;
     orb.sparks->blendMode = BlendMode::Add;
-    return orb;
-}
-
-void floatOrb(SceneRun& run, FloatingOrb& orb) {
-    orb.sparks->play();
-    run.pauseOnCleanUp(orb.sparks);
+    if (taken) {
+        orb.sparks->pause();
+        return orb;
+    }
     auto phase = std::make_shared<double>(0);
-    orb.bob = run.addFrameHandler([group = std::weak_ptr<Group>(orb.group), glow = std::weak_ptr<Image>(orb.glow), phase] {
+    orb.bob = scene.run->addFrameHandler([group = std::weak_ptr<Group>(orb.group), glow = std::weak_ptr<Image>(orb.glow), phase] {
         auto g = group.lock();
         auto light = glow.lock();
         if (!g || !light) return;
@@ -49,6 +39,7 @@ void floatOrb(SceneRun& run, FloatingOrb& orb) {
         *phase += std::numbers::pi / 60;
         g->y += float(0.2 * std::sin(*phase));
     });
+    return orb;
 }
 
 void takeAwayFloatingOrb(SceneRun& run, FloatingOrb& orb) {

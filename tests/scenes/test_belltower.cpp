@@ -434,6 +434,32 @@ TEST_F(Belltower, StrikesAreForgottenWhenTheChamberIsLeft) {
     EXPECT_EQ(busy, 0);
 }
 
+TEST_F(Belltower, CubbyOrbFloatsUntilItIsTakenAndThenStaysStill) {
+    ASSERT_TRUE(start());
+    gameData[bellMelodySolved] = Value(true);
+    enterFrom("vl_belltower2", "vl_closeup_belltower2nook");
+    DisplayObject* orb = image("images/vl_closeup_piano2_orb.png");
+    ASSERT_NE(orb, nullptr);
+    Group* group = orb->parent();
+    Sprite* sparks = nullptr;
+    forEachObject(*group, [&](DisplayObject& o) {
+        if (o.kind == DisplayObject::Kind::Sprite) sparks = static_cast<Sprite*>(&o);
+    });
+    ASSERT_NE(sparks, nullptr);
+    EXPECT_TRUE(sparks->isPlaying());
+    EXPECT_EQ(sparks->blendMode, BlendMode::Add);
+    float y = group->y;
+    steps(30);  // a quarter of the bob: sinking
+    EXPECT_GT(group->y, y + 2);
+    tap(480, 320);
+    EXPECT_TRUE(carries(itemMysticalOrb3));
+    EXPECT_EQ(group->alpha, 0);
+    EXPECT_FALSE(sparks->isPlaying());
+    y = group->y;
+    steps(30);
+    EXPECT_EQ(group->y, y);
+}
+
 // ---- the compass circle --------------------------------------------------------------------
 
 TEST_F(Belltower, CompassCircleKeepsTheChalkUprightAndHoldsEveryTouchForFourSeconds) {
