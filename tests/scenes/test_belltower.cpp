@@ -18,12 +18,6 @@ namespace {
 
 using namespace qv::scenes;
 
-// Ways out of the region that other regions build; an empty scene stands in only while one
-// is missing.
-void standIn(const std::string& name) {
-    if (!findScene(name)) registerScene(name, [] { return std::make_shared<Scene>(); });
-}
-
 class Belltower : public SceneFixture {
 protected:
     // Enters the location and then the scene (a close-up opened from it), both anew.
@@ -303,7 +297,6 @@ TEST_F(Belltower, BridgeRaisesTheChapterReadAsTextButNeverLowersIt) {
 
 TEST_F(Belltower, ChasmBottomOfTheShrineIsTheWayBackAndItsDriftStopsWhenLeft) {
     ASSERT_TRUE(start());
-    standIn("vl_crossroads");
     enterFrom("vl_chasm");
     auto cloud = held("images/vl_shrine1_cloud1.png");
     auto mist = held("images/vl_chasm_mist.png");
