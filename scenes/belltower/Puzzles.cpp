@@ -1,14 +1,16 @@
 #include "scenes/belltower/Puzzles.hpp"
 
 #include "core/State.hpp"
-#include "scenes/common/Saved.hpp"
+#include "scenes/common/Blocks.hpp"
 
 namespace qv::scenes {
 
 Lamps savedLamps() {
     Lamps lamps{};
-    if (auto saved = savedWholeNumbers(belltowerDoorLamps, 9, 0, 1))
-        for (size_t k = 0; k < lamps.size(); ++k) lamps[k] = (*saved)[k];
+    for (size_t k = 0; k < lamps.size(); ++k) {
+        lamps[k] = slotWithin(belltowerDoorLamps + int(k) + 1, 0, 1, -1);
+        if (lamps[k] < 0) return Lamps{};  // one odd value and the panel starts dark
+    }
     return lamps;
 }
 
