@@ -1,6 +1,7 @@
 // The whole game started headless, with helpers to enter a scene, touch it and find its parts.
 #pragma once
 
+#include <sstream>
 #include <string>
 
 #include "core/Hud.hpp"
@@ -38,6 +39,14 @@ protected:
             if (!found && o.kind == DisplayObject::Kind::Image && static_cast<Image&>(o).path == path && --nth == 0) found = &o;
         });
         return found;
+    }
+    // The slot's line in the saved table.
+    std::string savedSlot(int slot) const {
+        std::istringstream in(read("gamedata.txt"));
+        std::string line;
+        for (int k = 1; k <= slot && std::getline(in, line); ++k) {
+        }
+        return line;
     }
     static Text* textShowing(const std::string& s) {
         Text* found = nullptr;

@@ -69,14 +69,6 @@ protected:
         steps(1);  // the swap
     }
     void at(double msAfterBuild) { run(builtAt + msAfterBuild - now()); }
-    // The slot's line in the saved table.
-    std::string savedSlot(int slot) const {
-        std::istringstream in(read("gamedata.txt"));
-        std::string line;
-        for (int k = 1; k <= slot && std::getline(in, line); ++k) {
-        }
-        return line;
-    }
     static DisplayObject* way(const std::string& name) { return image("images/tq_way_" + name + ".png"); }
 };
 
