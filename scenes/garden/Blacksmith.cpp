@@ -33,7 +33,7 @@ constexpr ArtSize kSmoke{80, 40};
 constexpr ArtSize kKilnCloseUpCasting{320, 200};
 constexpr ArtSize kTrunkCloseUpBanner{420, 260};
 
-constexpr float kLampX = 705, kLampY = 235;
+constexpr float kLampX = 720, kLampY = 300;
 
 struct Workshop {
     std::shared_ptr<Image> red, green, hotPipes, pump, kiln, casting, wood, ignitor, inside, ingot, smoke;
