@@ -4,6 +4,7 @@
 // balloon. Rope values are kept as whole numbers and the strips drawn from them.
 #include "scenes/garden/Ropes.hpp"
 
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -57,8 +58,14 @@ void rollPearl(const RunPtr& run, Scene& scene, const std::shared_ptr<Image>& bu
     pearl->x = 420;
     pearl->y = 119;
     auto moving = std::make_shared<TransitionId>(0);
-    for (const Leg& leg : kPearlRun)
-        timerAfter(leg.start, [pearl, moving, leg] {
+    for (size_t i = 0; i < std::size(kPearlRun); ++i)
+        timerAfter(kPearlRun[i].start, [pearl, moving, i] {
+            const Leg& leg = kPearlRun[i];
+            // A leg due to have ended by now has ended, whatever frame its timer falls on.
+            if (i > 0 && kPearlRun[i - 1].start + kPearlRun[i - 1].time <= leg.start) {
+                pearl->x = kPearlRun[i - 1].x;
+                pearl->y = kPearlRun[i - 1].y;
+            }
             cancelTransition(*moving);
             *moving = transitionTo(pearl, {.x = leg.x, .y = leg.y}, {.time = leg.time, .easing = leg.easing});
         });
