@@ -240,10 +240,28 @@ TEST_F(Blacksmith, TheFurnaceLoopGoesOnInTheCloseUpsAndFadesOnTheWayOut) {
         enter("vl_blacksmith");
         EXPECT_FALSE(fadedAmbient());
     }
+    // The HUD's own ways out (map, hints, journal) run only the clean-up: it fades the loop too.
+    Engine::get().audio().clearLog();
+    stagehand::currentScene()->cleanUp();
+    EXPECT_TRUE(fadedAmbient());
+    enterInGame("vl_blacksmith");
+    Engine::get().audio().clearLog();
     tap(480, 615);
     settle();
     EXPECT_EQ(stagehand::currentSceneName(), "vl_outside_blacksmith");
     EXPECT_TRUE(fadedAmbient());
+}
+
+TEST_F(Blacksmith, TheWayBackOverTheFootOfTheTreeLeavesAndTheTreeStaysStill) {
+    if (!findScene("vl_garden")) registerScene("vl_garden", [] { return std::make_shared<Scene>(); });
+    ASSERT_TRUE(start());
+    given({ladderPlaced});
+    enterInGame("vl_outside_blacksmith");
+    Engine::get().audio().clearLog();
+    tap(90, 600);
+    EXPECT_FALSE(played("sfx_vl_climb_ladder"));
+    settle();
+    EXPECT_EQ(stagehand::currentSceneName(), "vl_garden");
 }
 
 TEST_F(Blacksmith, TheIgnitorWaitsForTheAbacusThenForTheWood) {
