@@ -14,8 +14,12 @@
 namespace qv {
 
 void setDocumentsDir(std::filesystem::path dir);
-// The folder set, or else SDL's preference folder. It need not exist until the first write.
+// The folder set, or else the per-user folder below. It need not exist until the first write.
+// Empty when neither is there: every read and write then fails.
 std::filesystem::path documentsDir();
+// SDL's per-user folder for the game, named once ("~/.local/share/Quorvane/" on Linux), or empty
+// with the reason in `why` when the system gives none that lies in a home.
+std::filesystem::path userDocumentsDir(std::string& why);
 
 // The file's lines without their line ends ("\r\n" counts as one); a last line without "\n"
 // is a line too. Nothing if the name is refused or the file cannot be read.
