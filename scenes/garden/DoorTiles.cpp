@@ -78,6 +78,13 @@ void touch(const RunPtr& run, const BoardPtr& board, int tile) {
                 board->tiles[size_t(k - 1)]->y = c.y;
                 gameData[size_t(doorTiles + k)] = Value(board->cells[size_t(k - 1)]);
             }
+            if (doorSolved(board->cells)) {
+                // The door is saved open with the swap that makes the picture whole: the board
+                // is tested only after a swap, so a close in the moment before the door opens
+                // would leave a whole picture behind a locked door.
+                markHintDone(4);
+                gameData[blacksmithDoorOpen] = Value(true);
+            }
             saveGameData();
             if (doorSolved(board->cells)) {
                 board->opening = true;

@@ -130,6 +130,28 @@ TEST_F(Blacksmith, ASwapFromATileDrawnOffByAFractionStillSavesWholeCells) {
     EXPECT_EQ(tile(1)->x, 272);
 }
 
+TEST_F(Blacksmith, TheSwapThatMakesThePictureWholeSavesTheDoorOpen) {
+    ASSERT_TRUE(start());
+    DoorCells oneSwapLeft{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 15};
+    saveDoorCells(std::vector<Value>(oneSwapLeft.begin(), oneSwapLeft.end()));
+    notePromises();
+    enterInGame("vl_closeup_blacksmithdoorpuzzle");
+    tap(552, 529);
+    // Closed on the frame of the swap, before the door has begun to open.
+    Vec2 p = Engine::get().designToDevice(692, 529);
+    Engine::get().injectTouch(TouchEvent::Began, p.x, p.y);
+    steps(1);
+    EXPECT_EQ(stagehand::currentSceneName(), "vl_closeup_blacksmithdoorpuzzle");
+    EXPECT_FALSE(stagehand::changing());
+    closeAndStartAgain();
+    EXPECT_TRUE(slotSet(blacksmithDoorOpen));
+    EXPECT_TRUE(scenes::hintDone(4));
+    enterInGame("vl_outside_blacksmith");
+    tap(620, 350);
+    settle();
+    EXPECT_EQ(stagehand::currentSceneName(), "vl_blacksmith");
+}
+
 // ---- the yard ------------------------------------------------------------------------------
 
 TEST_F(Blacksmith, TheHatchetLeavesAtItsSecondUseWhicheverComesLast) {
