@@ -198,10 +198,7 @@ void placeGear(const RunPtr& run, const std::array<std::shared_ptr<Image>, 6>& g
         for (size_t k = 0; k < gears.size(); ++k) gears[k]->rotation += kGears[k].turn;
     });
     ++busy;
-    timerAfter(1000, [run] {
-        --busy;
-        leave(*run, "vl_outside_belltower");
-    });
+    leaveWhenDone(run, 1000, "vl_outside_belltower");
 }
 
 ScenePtr vl_closeup_gears() {

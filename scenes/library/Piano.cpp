@@ -12,6 +12,7 @@
 #include "core/Sound.hpp"
 #include "scenes/common/ArtSizes.hpp"
 #include "scenes/common/Blocks.hpp"
+#include "scenes/common/Sheets.hpp"
 #include "scenes/common/Items.hpp"
 #include "scenes/common/Motion.hpp"
 #include "scenes/common/Steps.hpp"
