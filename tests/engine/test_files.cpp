@@ -163,13 +163,14 @@ TEST_F(FilesTest, AWriteFlushesTheNewFileBeforeTheRenameAndTheFolderAfterIt) {
     EXPECT_EQ(folder(), Lines{"gamedata.txt"});
 }
 
+constexpr uid_t kNobody = 65534;
+
 // Runs the body in a child process that holds no power to write where the folder forbids it:
 // root gives up its rights and runs as nobody. The exit code is the body's result, or 2 when
 // the rights could not be given up.
 int inUnprivilegedChild(const std::function<bool()>& body) {
     pid_t child = ::fork();
     if (child == 0) {
-        constexpr uid_t kNobody = 65534;
         if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
             ::_exit(2);
         ::_exit(body() ? 0 : 1);
@@ -181,10 +182,12 @@ int inUnprivilegedChild(const std::function<bool()>& body) {
 
 TEST_F(FilesTest, AReadOnlyFolderRefusesTheWriteAndKeepsTheOldFile) {
     ASSERT_TRUE(writeLines("inv.txt", {"old"}));
-    // Anyone may pass through to the folder and read it; nobody may write in it.
-    fs::permissions(root, fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
-    fs::permissions(documentsDir(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    // The folder belongs to whoever writes: only its read-only mode stands in the way.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(documentsDir().c_str(), kNobody, kNobody), 0);
+    }
+    fs::permissions(root, fs::perms::others_exec, fs::perm_options::add);  // the way in
+    fs::permissions(documentsDir(), fs::perms::owner_read | fs::perms::owner_exec);
     int result = inUnprivilegedChild([] { return writeLines("inv.txt", {"new"}); });
     fs::permissions(documentsDir(), fs::perms::owner_all);
     if (result == 2) GTEST_SKIP() << "this system lets root give up no rights";
