@@ -151,7 +151,7 @@ std::optional<std::vector<std::string>> readLines(const std::string& name) {
             std::size_t end = content.find('\n', begin);
             if (end == std::string::npos) end = content.size();
             std::size_t stop = end;
-            if (stop > begin && content[stop - 1] == '\r') --stop;
+            while (stop > begin && content[stop - 1] == '\r') --stop;
             lines.emplace_back(content, begin, stop - begin);
             begin = end + 1;
         }

@@ -18,8 +18,9 @@ void setDocumentsDir(std::filesystem::path dir);
 // The folder set, or else SDL's preference folder. It need not exist until the first write.
 std::filesystem::path documentsDir();
 
-// The file's lines without their line ends ("\r\n" counts as one); a last line without "\n"
-// is a line too. Nothing if the name is refused or the file cannot be read.
+// The file's lines without their line ends: a "\n" with every "\r" just before it, so that a
+// Windows end counts as one and no line ends in "\r" (a save could not give it back). A last
+// line without "\n" is a line too. Nothing if the name is refused or the file cannot be read.
 std::optional<std::vector<std::string>> readLines(const std::string& name);
 
 // Replaces the file with the lines, each followed by "\n", creating the folder if needed.

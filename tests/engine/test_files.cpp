@@ -80,6 +80,7 @@ TEST_F(FilesTest, ReadingSplitsLinesAsWrittenByAnyone) {
         {"a\r\nb\r\n", {"a", "b"}},  // written on Windows
         {"a\n\n", {"a", ""}},
         {"a\rb\n", {"a\rb"}},        // a lone CR is text
+        {"a\r\r\nb\r", {"a", "b"}},  // but never the end of a line, where it could not survive a save
     };
     for (const Case& c : cases) {
         writeRaw("data.txt", c.bytes);
