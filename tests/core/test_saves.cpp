@@ -299,11 +299,13 @@ TEST_F(SavedState, DamagedFilesYieldTheirDefaultsAndWhatWasReadable) {
         {"currenthint.txt", "7\n9", currentHintIs(9)},
         {"currenthint.txt", huge, currentHintIs(1)},
     };
+    ASSERT_TRUE(start());  // the whole set, from the defaults
+    std::map<std::string, std::string> whole;
+    for (const auto& entry : std::filesystem::directory_iterator(saves))
+        whole[entry.path().filename().string()] = read(entry.path().filename().string());
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " holding " + testing::PrintToString(c.content.substr(0, 40)));
-        std::filesystem::remove_all(saves);
-        std::filesystem::create_directories(saves);
-        ASSERT_TRUE(start());  // the whole set, from the defaults
+        for (const auto& [name, content] : whole) write(name, content);
         write(c.file, c.content);
         ASSERT_TRUE(start());
         c.holds();
