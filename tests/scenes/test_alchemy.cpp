@@ -220,7 +220,7 @@ TEST_F(Alchemy, AllAtHomeOpensTheDoorTenMillisecondsAfterTheTurn) {
     enterStreet();
     enter("vl_closeup_alchemydoor");
     touchWheel(1);
-    while (busy > 0) steps(1);
+    runUntil("the turn to end", 2000, [] { return busy == 0; });
     EXPECT_EQ(gameData[doorWheel1], Value(0));
     EXPECT_FALSE(slotSet(alchemyDoorOpened));
     touchWheel(2);  // in the moment before the door opens, nothing turns
