@@ -134,6 +134,7 @@ struct Hooks {
         gameHooks().start = startUp;
         gameHooks().stop = shutDownGame;
         gameHooks().scenes = sceneNames;
+        gameHooks().languages = [] { return supportedLanguages(); };
     }
 } hooks;
 }  // namespace

@@ -74,6 +74,7 @@ public:
     Color stroke{0, 0, 0, 0};
     float strokeWidth = 0;
     std::string name;                // for debugging and tests
+    std::string artLabel;            // names the object while its art is missing; empty: the file's name
 
     Group* parent() const { return parent_; }
     bool removed() const { return removed_; }

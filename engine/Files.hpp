@@ -15,8 +15,12 @@
 namespace qv {
 
 void setDocumentsDir(std::filesystem::path dir);
-// The folder set, or else SDL's preference folder. It need not exist until the first write.
+// The folder set, or else the per-user folder below. It need not exist until the first write.
+// Empty when neither is there: every read and write then fails.
 std::filesystem::path documentsDir();
+// SDL's per-user folder for the game, named once ("~/.local/share/Quorvane/" on Linux), or empty
+// with the reason in `why` when the system gives none that lies in a home.
+std::filesystem::path userDocumentsDir(std::string& why);
 
 // The file's lines without their line ends: a "\n" with every "\r" just before it, so that a
 // Windows end counts as one and no line ends in "\r" (a save could not give it back). A last
