@@ -277,6 +277,8 @@ std::shared_ptr<Text> newText(Group* parent, TextOptions options);
 std::shared_ptr<Snapshot> newSnapshot(Group* parent, float w, float h);
 // An invisible rectangle that takes touches: the game's hotspots.
 std::shared_ptr<Shape> newHitArea(Group* parent, float x, float y, float w, float h);
+// An invisible circle that takes touches within its radius.
+std::shared_ptr<Shape> newHitCircle(Group* parent, float x, float y, float radius);
 
 // Walks a tree depth-first in drawing order.
 void forEachObject(DisplayObject& root, const std::function<void(DisplayObject&)>& fn);

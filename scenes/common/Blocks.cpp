@@ -74,6 +74,7 @@ Action say(int gameText) {
 }
 
 void leave(SceneRun& run, const std::string& scene, const std::string& effect, const EffectArgs& args) {
+    if (!findScene(scene)) return;  // a way to a place not built yet: the scene goes on as it was
     run.cleanUp();
     stagehand::changeScene(scene, effect, args);
 }

@@ -159,6 +159,44 @@ TEST_F(RenderTest, AMissingImageIsAPlaceholderOfTheRequestedSize) {
     EXPECT_EQ(unsized->height, 100);
 }
 
+TEST_F(RenderTest, ATintMultipliesAnImagesColours) {
+    writePng("images/white.png", 40, 40, [](int, int) { return Rgba{255, 255, 255, 255}; });
+    auto dial = newImage(&stage(), "images/white.png", 40, 40);
+    dial->x = 100;
+    dial->y = 120;
+    auto blue = newImage(&stage(), test::kBlue, 40, 40);
+    blue->x = 200;
+    blue->y = 120;
+    dial->setFillColor(0, 1, 1);
+    blue->setFillColor(1, 1, 0.5f);
+    draw();
+    EXPECT_TRUE(looks(100, 120, {0, 255, 255, 255}));
+    EXPECT_TRUE(looks(200, 120, {0, 0, 128, 255}, 5));
+    dial->setFillColor(1, 1, 1);  // white is untinted
+    draw();
+    EXPECT_TRUE(looks(100, 120, kWhite));
+}
+
+// A stream hung from its top grows downwards, and a new fill midway colours all of it.
+TEST_F(RenderTest, ARectHungFromItsTopGrowsDownAndTakesAFillChangedMidway) {
+    auto stream = rect(&stage(), 160, 40, 20, 160, {1, 0, 0, 1});
+    stream->anchorY = 0;
+    stream->yScale = 0.001f;
+    transitionTo(stream, {.yScale = 1.0f}, {.time = 1000});
+    steps(30);  // about half way: 40 to 120
+    draw();
+    EXPECT_TRUE(looks(160, 50, kRed));
+    EXPECT_TRUE(looks(160, 100, kRed));
+    EXPECT_TRUE(looks(160, 140, kBlack));
+    EXPECT_TRUE(looks(160, 30, kBlack));
+    stream->setFillColor(0, 0.4f, 1);
+    steps(40);
+    draw();
+    EXPECT_TRUE(looks(160, 50, {0, 102, 255, 255}));
+    EXPECT_TRUE(looks(160, 195, {0, 102, 255, 255}));
+    EXPECT_TRUE(looks(160, 205, kBlack));
+}
+
 // Whatever takes touches unseen is outlined while its art is missing, just where touch finds
 // it: a light line along the edge and a dark one inside it, so that one shows on any colour.
 TEST_F(RenderTest, OutlinesWhatTakesTouchesUnseenWhileItsArtIsMissing) {
@@ -359,6 +397,21 @@ TEST_P(RenderLayers, AFadedSnapshotFadesLikeAnyObject) {
     rect(snap->group.get(), 0, 0, 100, 100, {1, 1, 1, 1});
     draw();
     EXPECT_TRUE(looks(160, 120, {128, 128, 128, 255}, 5));
+}
+
+// A group's mask stands at its offset from the group's origin; moved every frame, it sweeps.
+TEST_P(RenderLayers, AGroupsMaskMovedEveryFrameSweepsAcrossWhatItShows) {
+    auto layer = newGroup(&stage());
+    rect(layer.get(), 160, 120, 300, 100, {1, 0, 0, 1});
+    layer->setMask(test::kHalfMask);
+    layer->setMaskPosition(50, 120);  // white over 0..50
+    ListenerId sweep = addFrameListener([layer] { layer->setMaskPosition(layer->mask()->x + 10, 120); });
+    steps(10);  // white over 100..150
+    removeFrameListener(sweep);
+    draw();
+    EXPECT_TRUE(looks(125, 120, kRed));
+    EXPECT_TRUE(looks(75, 120, kBlack));
+    EXPECT_TRUE(looks(175, 120, kBlack));
 }
 
 // A mask turned on its own, its object standing still: the light half follows the mask.
