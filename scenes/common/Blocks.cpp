@@ -151,7 +151,7 @@ void takeSteps(const TakeItem& take, const std::function<void()>& showTaken) {
     updateInventory(take.item);
     if (!take.slotFirst) setSlot(take.takenSlot);
     if (showTaken) showTaken();
-    playSFX("sfx_takeitem");
+    playSFX(take.sound);
     popText(take.text);
 }
 

@@ -116,6 +116,7 @@ void itemUseTest(const ItemUse& use);
 struct TakeItem {
     int item = 0, takenSlot = 0, hint = 0, text = 0;
     bool slotFirst = false;  // a few scenes set the slot before the item is added
+    std::string sound = "sfx_takeitem";  // one take sounds otherwise
 };
 // The take steps: hint, item and slot, `showTaken` (patch shown or item hidden), sound, text.
 void takeSteps(const TakeItem& take, const std::function<void()>& showTaken);

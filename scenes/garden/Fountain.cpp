@@ -11,7 +11,7 @@
 #include "scenes/common/Blocks.hpp"
 #include "scenes/common/Exits.hpp"
 #include "scenes/common/Items.hpp"
-#include "scenes/common/Sprites.hpp"
+#include "scenes/common/Sheets.hpp"
 #include "scenes/common/Steps.hpp"
 
 namespace qv::scenes {
