@@ -1,6 +1,7 @@
 #include "engine/Script.hpp"
 
 #include <cmath>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <ostream>
@@ -151,8 +152,27 @@ bool parseNumber(const std::string& word, double& out) {
     return end && *end == '\0' && std::isfinite(out);
 }
 
-int runScript(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
-    registerEngineCommands();
+namespace {
+
+// The runner's place: the file being read (as the report names it) and the line being run,
+// one entry per file that is open, the included file last.
+struct Place {
+    std::string shown;  // empty for the script itself, else its path beside the script
+    ScriptLine line;
+};
+std::deque<Place> g_places;  // a deque: an include never moves the places of the files open
+
+constexpr size_t kMaxIncludeDepth = 16;
+
+struct Tally {
+    int expectationsHeld = 0;
+};
+
+// Reads the file's lines and runs them; 0 when all held, else the exit code, already reported.
+int runFile(const std::filesystem::path& file, const std::string& shown, Tally& tally, std::ostream& out, std::ostream& err) {
+    auto where = [&](int number) {
+        return "line " + std::to_string(number) + (shown.empty() ? "" : " of " + shown);
+    };
     std::error_code ec;
     // A folder opens as a stream here and then reads as nothing.
     bool folder = std::filesystem::is_directory(file, ec);
@@ -162,14 +182,19 @@ int runScript(const std::filesystem::path& file, std::ostream& out, std::ostream
         err << "ERROR: cannot read " << file.string() << (folder ? ": it is a folder" : "") << "\n";
         return 2;
     }
-    int expectationsHeld = 0, commandsRun = 0;
+    g_places.push_back({shown, {}});
+    struct Pop {
+        ~Pop() { g_places.pop_back(); }
+    } pop;
+    int commandsRun = 0;
     std::string raw;
     for (int number = 1; std::getline(in, raw); ++number) {
         std::string text = trim(raw);
         if (auto hash = text.find('#'); hash != std::string::npos && (hash == 0 || text.rfind("expect text", 0) != 0))
             text = trim(text.substr(0, hash));
         if (text.empty()) continue;
-        ScriptLine line;
+        ScriptLine& line = g_places.back().line;
+        line = ScriptLine{};
         line.number = number;
         line.text = text;
         std::istringstream words(text);
@@ -178,7 +203,21 @@ int runScript(const std::filesystem::path& file, std::ostream& out, std::ostream
 
         ScriptResult result;
         bool isExpectation = line.words[0] == "expect";
-        if (isExpectation) {
+        if (line.words[0] == "include") {
+            // include FILE: the lines of FILE, found beside this one, run here as if written here.
+            if (line.rest.empty()) {
+                result = ScriptResult::error("usage: include FILE");
+            } else if (g_places.size() >= kMaxIncludeDepth) {
+                result = ScriptResult::error("includes nest deeper than " + std::to_string(kMaxIncludeDepth) + " files");
+            } else {
+                std::filesystem::path inner = file.parent_path() / line.rest;
+                std::string innerShown = (std::filesystem::path(shown).parent_path() / line.rest).generic_string();
+                if (int code = runFile(inner, innerShown, tally, out, err)) {
+                    if (code == 2) err << "ERROR " << where(number) << ": " << text << " (the included file did not run)\n";
+                    return code;
+                }
+            }
+        } else if (isExpectation) {
             auto it = line.words.size() > 1 ? expectations().find(line.words[1]) : expectations().end();
             result = it == expectations().end() ? ScriptResult::error("unknown expectation") : it->second(line);
         } else {
@@ -186,15 +225,15 @@ int runScript(const std::filesystem::path& file, std::ostream& out, std::ostream
             result = it == commands().end() ? ScriptResult::error("unknown command") : it->second(line);
         }
         if (result.kind == ScriptResult::Failed) {
-            out << "FAIL line " << number << ": " << text << " (got: " << result.detail << ")\n";
+            out << "FAIL " << where(number) << ": " << text << " (got: " << result.detail << ")\n";
             return 1;
         }
         if (result.kind == ScriptResult::Error) {
-            err << "ERROR line " << number << ": " << text << " (" << result.detail << ")\n";
+            err << "ERROR " << where(number) << ": " << text << " (" << result.detail << ")\n";
             return 2;
         }
         ++commandsRun;
-        if (isExpectation) ++expectationsHeld;
+        if (isExpectation) ++tally.expectationsHeld;
     }
     if (in.bad()) {
         err << "ERROR: cannot read " << file.string() << " to its end\n";
@@ -204,7 +243,22 @@ int runScript(const std::filesystem::path& file, std::ostream& out, std::ostream
         err << "ERROR: " << file.string() << " holds no commands\n";
         return 2;
     }
-    out << "ok: " << expectationsHeld << " expectations\n";
+    return 0;
+}
+
+}  // namespace
+
+ScriptPlace currentScriptPlace() {
+    if (g_places.empty()) return {};
+    const Place& p = g_places.back();
+    return {p.shown, p.line.number, p.line.text};
+}
+
+int runScript(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
+    registerEngineCommands();
+    Tally tally;
+    if (int code = runFile(file, "", tally, out, err)) return code;
+    out << "ok: " << tally.expectationsHeld << " expectations\n";
     return 0;
 }
 

@@ -47,10 +47,21 @@ void runFrames(int frames);
 // Parses a number argument; false when it is not one.
 bool parseNumber(const std::string& word, double& out);
 
+// Where the runner stands: the file (empty for the script itself, else the included file's path
+// beside it), the number and the text of the line being run. Line 0 when no script runs.
+struct ScriptPlace {
+    std::string file;
+    int line = 0;
+    std::string text;
+};
+ScriptPlace currentScriptPlace();
+
 // Runs the script and returns the exit code: 0 when every expectation held, 1 on a failed
 // expectation, 2 on an error in the script. A path that is not a readable file, or a file that
 // holds no command, is an error too, so that a mistyped path never passes as a test. Verdicts
 // ("FAIL line N", "ok: N expectations") go to out, errors ("ERROR ...") to err.
+// "include FILE" runs the lines of FILE, found beside the including file, in its place; a
+// report from an included line names it: "FAIL line N of FILE: ...".
 int runScript(const std::filesystem::path& file, std::ostream& out, std::ostream& err);
 inline int runScript(const std::filesystem::path& file, std::ostream& out) { return runScript(file, out, out); }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -54,6 +55,53 @@ TEST_F(ScriptTest, UnknownCommandsAndBadArgumentsAreErrors) {
     }
     run(scripts[0]);
     EXPECT_EQ(output.rfind("ERROR line 2: fly 1 2 (", 0), 0u) << output;
+}
+
+// Included files run in place, found beside the file that includes them, and a report from
+// one names it; the runner says where it stands.
+TEST_F(ScriptTest, IncludedFilesRunInPlaceAndAreNamedInReports) {
+    newText(&stage(), {.text = "Quorvane"});
+    std::filesystem::create_directories(root / "parts");
+    std::ofstream(root / "parts/inner.play") << "expect text Quorvane\ninclude deeper.play\nwhere\n";
+    std::ofstream(root / "parts/deeper.play") << "\nwhere\nexpect text Quorvane\n";
+    std::ofstream(root / "parts/failing.play") << "wait 10\nexpect text Other\n";
+    static std::vector<std::string> places;  // the command outlives the test
+    places.clear();
+    registerScriptCommand("where", [](const ScriptLine&) {
+        ScriptPlace p = currentScriptPlace();
+        places.push_back(p.file + ":" + std::to_string(p.line) + ":" + p.text);
+        return ScriptResult::ok();
+    });
+    EXPECT_EQ(run("include parts/inner.play\nwhere\nexpect text Quorvane\n"), 0) << output;
+    EXPECT_EQ(output, "ok: 3 expectations\n");
+    EXPECT_EQ(places, (std::vector<std::string>{"parts/deeper.play:2:where", "parts/inner.play:3:where", ":2:where"}));
+    EXPECT_EQ(currentScriptPlace().line, 0);
+
+    EXPECT_EQ(run("wait 10\ninclude parts/failing.play\nexpect text never reached\n"), 1);
+    EXPECT_EQ(output, "FAIL line 2 of parts/failing.play: expect text Other (got: Quorvane)\n");
+}
+
+TEST_F(ScriptTest, IncludesThatCannotRunAreErrors) {
+    std::ofstream(root / "empty.play") << "# nothing but a comment\n";
+    std::ofstream(root / "itself.play") << "include itself.play\n";
+    // The first report says what went wrong, the last where the script itself included it.
+    struct Case {
+        const char* script;
+        const char* first;
+        const char* last;
+    } cases[] = {
+        {"include\n", "ERROR line 1: include (usage: include FILE)", "ERROR line 1: include (usage"},
+        {"wait 1\ninclude missing.play\n", "ERROR: cannot read ", "ERROR line 2: include missing.play ("},
+        {"include empty.play\n", "ERROR: ", "ERROR line 1: include empty.play ("},
+        {"include itself.play\n", "ERROR line 1 of itself.play: include itself.play (includes nest deeper than 16 files)",
+         "ERROR line 1: include itself.play ("},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.script), 2) << c.script;
+        EXPECT_EQ(output.rfind(c.first, 0), 0u) << c.script << output;
+        std::string last = output.substr(output.rfind('\n', output.size() - 2) + 1);
+        EXPECT_EQ(last.rfind(c.last, 0), 0u) << c.script << output;
+    }
 }
 
 // Where the design space lands on two screens: letterboxed at the sides, and above and below.
