@@ -551,6 +551,7 @@ void Engine::step() {
     if (audio_) audio_->update(g_now);
     if (particles_) particles_->update(g_now);
     if (!config_.headless) render();
+    if (frameEndHook_) frameEndHook_();
 }
 
 void Engine::run() {

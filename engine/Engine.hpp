@@ -130,6 +130,10 @@ public:
     void run();
     void requestQuit() { quit_ = true; }
     std::uint64_t frameCount() const { return frames_; }
+    // For tests: called at the end of every frame, once nothing of the frame is left to run (a
+    // kill between two frames finds the game as the hook does). Empty removes it; it outlives
+    // shutdown and init.
+    void setFrameEndHookForTest(std::function<void()> hook) { frameEndHook_ = std::move(hook); }
 
     void render();
     bool screenshot(const std::filesystem::path& png);
@@ -163,6 +167,7 @@ private:
     std::vector<PointerEvent> pendingPointer_;
     std::vector<std::string> openedURLs_;
     std::uint64_t frames_ = 0;
+    std::function<void()> frameEndHook_;
     double realStart_ = 0;
     bool quit_ = false;
     bool initialised_ = false;
