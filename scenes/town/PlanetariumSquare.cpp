@@ -11,6 +11,7 @@
 #include "scenes/common/Sheets.hpp"
 #include "scenes/common/Clouds.hpp"
 #include "scenes/common/Items.hpp"
+#include "scenes/common/Saved.hpp"
 #include "scenes/common/World.hpp"
 #include "scenes/common/Steps.hpp"
 #include "scenes/town/Puzzles.hpp"
@@ -26,12 +27,15 @@ constexpr ArtSize kDoor{170, 300};
 constexpr ArtSize kRainbow{500, 250};
 constexpr ArtSize kCloud{1024, 364};
 
+// The page is saved before the banner counts as hung: the post takes no second banner, so a
+// close between the two would lose the rings' clue for good.
 void hangBanner(const std::shared_ptr<Image>& banner) {
+    recordJournalPage("page3");
     useUpItem(itemOrangeBanner, 26, bannerPlaced);
     banner->alpha = 1;
     playSFX("sfx_vl_place_flag");
     popText(42);
-    hud::takeNote("page3");
+    hud::takeNote("page3", true);
 }
 
 ScenePtr vl_outside_planetarium() {

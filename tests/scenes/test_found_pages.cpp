@@ -1,0 +1,43 @@
+// A journal page is saved before the slot that says its step is done: the step is not offered
+// again once its slot is saved, so a close between the two saves would lose the page for good.
+#include <algorithm>
+
+#include "core/Hud.hpp"
+#include "core/NewGame.hpp"
+#include "scenes/common/Items.hpp"
+#include "tests/scenes/GardenFixture.hpp"
+#include "tests/scenes/SaveOrder.hpp"
+
+namespace qv::test {
+namespace {
+
+class FoundPages : public GardenFixture {};
+
+TEST_F(FoundPages, AreSavedBeforeTheSlotOfTheirStep) {
+    using namespace qv::scenes;
+    struct Case {
+        const char* step;
+        const char* scene;
+        int item;  // selected before the touch; 0: nothing
+        float x, y;
+        const char* page;
+    } cases[] = {
+        {"the banner hung", "vl_outside_planetarium", itemOrangeBanner, 270, 260, "page3"},
+    };
+    ASSERT_TRUE(start());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        settle();
+        resetGame();
+        enterInGame(c.scene);
+        if (c.item) choose(c.item);
+        SaveOrder order(saves);
+        tap(c.x, c.y);
+        EXPECT_TRUE(order.inOrder("journalpages.txt", "gamedata.txt"));
+        EXPECT_NE(std::find(unlockedJournalPages.begin(), unlockedJournalPages.end(), c.page), unlockedJournalPages.end());
+        settle();
+    }
+}
+
+}  // namespace
+}  // namespace qv::test
