@@ -6,6 +6,7 @@
 // Names are plain file names inside the folder; anything that could reach outside is refused.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,8 +18,12 @@ void setDocumentsDir(std::filesystem::path dir);
 // The folder set, or else SDL's preference folder. It need not exist until the first write.
 std::filesystem::path documentsDir();
 
+// No save file the game writes comes near this size; reading stops there.
+inline constexpr std::size_t kMaxReadBytes = 256 * 1024;
+
 // The file's lines without their line ends ("\r\n" counts as one); a last line without "\n"
-// is a line too. Nothing if the name is refused or the file cannot be read.
+// is a line too. Nothing if the name is refused or the file cannot be read. Of a file longer
+// than kMaxReadBytes only the whole lines within the limit are read.
 std::optional<std::vector<std::string>> readLines(const std::string& name);
 
 // Replaces the file with the lines, each followed by "\n", creating the folder if needed.
@@ -29,6 +34,10 @@ bool writeLines(const std::string& name, const std::vector<std::string>& lines);
 
 // The same for content written exactly as given (a file whose one value ends with no "\n").
 bool writeText(const std::string& name, const std::string& content);
+
+// Removes the temporary files that writes cut short by a kill leave behind (".NAME.tmp-..."),
+// and returns how many. Called at start-up, before any write.
+int removeLeftoverTempFiles();
 
 // True for a plain file name: not empty, no "/", "\\" or "..", not ".".
 bool isPlainFileName(const std::string& name);
