@@ -3,7 +3,7 @@
 # at once; prints the totals and fails when anything was found.
 # usage: tools/soak.sh GAME FUZZ_BUILD SEEDS STEPS FUZZ_SECONDS JOBS
 set -uo pipefail
-game=$1 fuzz=$2 seeds=$3 steps=$4 seconds=$5 jobs=$6
+game=$(realpath "$1") fuzz=$(realpath "$2") seeds=$3 steps=$4 seconds=$5 jobs=$6
 here=$(cd "$(dirname "$0")" && pwd)
 logs=$fuzz/soak-logs
 rm -rf "$logs" && mkdir -p "$logs"
