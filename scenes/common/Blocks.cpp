@@ -7,6 +7,7 @@
 #include "core/Saves.hpp"
 #include "core/Sound.hpp"
 #include "core/Stagehand.hpp"
+#include "engine/Audio.hpp"
 
 namespace qv::scenes {
 
@@ -148,17 +149,20 @@ ScenePtr takeItemHotspot(const TakeItemCloseUp& setup) {
 // ---- arrival, shake, ambient, idle, chapter ------------------------------------------------
 
 bool playArrivalAnimation(bool condition, int shownSlot, double delayMs,
-                          std::function<void(std::function<void()> done)> animation) {
+                          std::function<void(std::function<void()> done)> animation, bool holdsBusy) {
     if (!condition || slotSet(shownSlot)) return false;
     setSlot(shownSlot);
-    ++busy;
-    auto lowered = std::make_shared<bool>(false);
+    if (holdsBusy) ++busy;
+    auto lowered = std::make_shared<bool>(!holdsBusy);
     std::function<void()> done = [lowered] {
         if (*lowered) return;
         *lowered = true;
         --busy;
     };
-    timerAfter(delayMs, [animation = std::move(animation), done] { animation(done); });
+    if (delayMs <= 0)
+        animation(done);
+    else
+        timerAfter(delayMs, [animation = std::move(animation), done] { animation(done); });
     return true;
 }
 
@@ -186,6 +190,12 @@ void stopShake(SceneRun& run, Shake& shake) {
 
 void startAmbientLoop(SceneRun& run, const std::string& key, bool fadeInCleanUp) {
     run.fadesAmbientInCleanUp = fadeInCleanUp;
+    Audio& audio = Engine::get().audio();
+    if (audio.isPlaying(3) && audio.playingOn(3) == audio.loadSound("sounds/" + key + ".wav")) {
+        // Left playing on the way here: it goes on, back at full volume if a fade had begun.
+        audio.setVolume(3, float(userSettings[3].number(0.8)));
+        return;
+    }
     playSFX(key, -1);
 }
 

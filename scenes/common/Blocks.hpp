@@ -130,10 +130,11 @@ ScenePtr takeItemHotspot(const TakeItemCloseUp& setup);
 // ---- arrival animation, shake, ambient loop, idle cycle -------------------------------------
 
 // When `condition` holds and the shown slot is not set: sets and saves it, raises busy and after
-// `delayMs` runs `animation`, which calls the done routine it is given on its last step. Returns
-// whether it plays.
+// `delayMs` (none: at once, within the build) runs `animation`, which calls the done routine it
+// is given on its last step. With `holdsBusy` false the lock is left alone. Returns whether it
+// plays.
 bool playArrivalAnimation(bool condition, int shownSlot, double delayMs,
-                          std::function<void(std::function<void()> done)> animation);
+                          std::function<void(std::function<void()> done)> animation, bool holdsBusy = true);
 
 // A shake of `target`: amplitude from `start`, growing by `step` after every frame.
 struct Shake {
@@ -145,7 +146,7 @@ Shake shakeScene(SceneRun& run, const ObjectPtr& target, float start, float step
 void stopShake(SceneRun& run, Shake& shake);
 
 // Loops the sound on channel 3; faded in cleanUp when `fadeInCleanUp`, else only on the exits
-// that call fadeOutAmbientLoop.
+// that call fadeOutAmbientLoop. The same loop left playing by the scene before goes on.
 void startAmbientLoop(SceneRun& run, const std::string& key, bool fadeInCleanUp = true);
 void fadeOutAmbientLoop(double ms = 1000);
 

@@ -7,6 +7,7 @@
 #include "core/Stagehand.hpp"
 #include "core/Startup.hpp"
 #include "scenes/common/ArtSizes.hpp"
+#include "scenes/common/Exits.hpp"
 
 namespace qv::scenes {
 
@@ -195,18 +196,18 @@ void showCreatureBubble(const ObjectPtr& bubble) {
 }
 
 void talkToCreature(SceneRun& run, const Rect& hotspot, const CreatureCardSetup& setup, const ObjectPtr& bubble) {
-    auto open = [&] {
-        hud::changeHUDfromGameToMenu();
-        leave(run, setup.name, "zoomAndFade", {.x = hotspot.x, .y = hotspot.y});
-    };
+    auto open = [&] { dialogue(setup.name)(run, hotspot); };
     if (!slotSet(setup.first.flag)) {
         open();
     } else if (!slotSet(setup.second.flag)) {
         itemUseTest({.item = setup.wantedItem,
                      .effect =
                          [&] {
-                             updateInventory(itemName(setup.wantedItem), 0);
+                             // The card records the talk as it is built, within the change of
+                             // scene; only then does the item leave, so that no moment saves it
+                             // gone with the talk still to come.
                              open();
+                             if (stagehand::changing()) updateInventory(itemName(setup.wantedItem), 0);
                          },
                      .emptyHand =
                          [&] {

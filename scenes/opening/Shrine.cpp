@@ -1,5 +1,6 @@
-// vl_shrine1: the square with the orb shrine (vl_closeup_shrine1), the stairs up to the
-// alchemist's street, the talking frog and its pearl (vl_closeup_pearl).
+// vl_shrine1: the square with the orb shrine (its socket, vl_closeup_shrine1, is one of the
+// shared sockets), the stairs up to the alchemist's street, the talking frog and its pearl
+// (vl_closeup_pearl).
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "scenes/common/Blocks.hpp"
 #include "scenes/common/Cards.hpp"
 #include "scenes/common/Items.hpp"
+#include "scenes/common/OrbShrine.hpp"
 
 namespace qv::scenes {
 
@@ -25,91 +27,34 @@ constexpr ArtSize kFrogBlink{90, 40};
 constexpr ArtSize kFrogThroat{80, 60};
 constexpr ArtSize kFrogBubble{180, 120};
 constexpr ArtSize kCloud{1024, 364};
-constexpr ArtSize kOrb{90, 90};
-constexpr ArtSize kOrbGlow1{200, 200};
-constexpr ArtSize kOrbGlow2{260, 260};
-constexpr ArtSize kSymbols{180, 40};
 constexpr ArtSize kStep{170, 60};
 constexpr ArtSize kStairs{200, 360};
 constexpr ArtSize kShrineBlock{240, 280};
 constexpr ArtSize kPearl{60, 60};
-constexpr ArtSize kSocketOrb{160, 160};
-constexpr ArtSize kSocketGlow{240, 240};
 
-constexpr float kOrbX = 840, kOrbLowY = 400, kOrbRaisedY = 280;
 constexpr float kStepY[6] = {320, 265, 210, 155, 100, 45};
 
 // ---- the orb shrine ------------------------------------------------------------------------
 
-struct ShrineParts {
-    std::shared_ptr<Image> glow2, glow1, orb, symbols, stairs;
-    std::vector<std::shared_ptr<Image>> steps;
+struct SquareShrine {
+    ShrineParts parts;
+    ShrineWay way;
 };
 
-// The orb rises glowing out of the shrine and the stairs come into view.
-void playShrineReveal(const ShrineParts& s, const std::function<void()>& done) {
-    for (const auto& part : {s.orb, s.glow1, s.glow2})
-        transitionTo(part, {.y = kOrbRaisedY}, {.time = 1000, .easing = Easing::InOutQuad});
-    transitionTo(s.orb, {.alpha = 1.0f}, {.time = 1000, .easing = Easing::InOutQuad});
-    for (const auto& glow : {s.glow1, s.glow2}) transitionTo(glow, {.alpha = 1.0f}, {.time = 500, .delay = 500});
-    transitionTo(s.symbols, {.alpha = 1.0f}, {.time = 500, .delay = 1000});
-    for (size_t k = 0; k < s.steps.size(); ++k)
-        transitionTo(s.steps[k], {.alpha = 1.0f}, {.time = 300, .delay = 1800 + 200 * double(k)});
-    transitionTo(s.stairs, {.alpha = 1.0f}, {.time = 800, .delay = 3400, .onComplete = done});
-}
-
-// The glows turn, each its own way, for as long as the square is shown.
-void animateGlows(SceneRun& run, const ShrineParts& s) {
-    run.addFrameHandler([g1 = std::weak_ptr<Image>(s.glow1), g2 = std::weak_ptr<Image>(s.glow2)] {
-        if (auto g = g1.lock()) g->rotation += 0.3f;
-        if (auto g = g2.lock()) g->rotation -= 0.2f;
-    });
-}
-
-ShrineParts addShrine(SceneBuilder& square) {
-    bool placed = slotSet(squareShrineOrbPlaced), revealed = placed && slotSet(shrineStairsRevealed);
-    float orbY = revealed ? kOrbRaisedY : kOrbLowY;
-    ShrineParts s;
-    s.glow2 = square.picture("images/vl_shrine1_orbglow2.png", kOrbX, orbY, kOrbGlow2.w, kOrbGlow2.h, revealed);
-    s.glow1 = square.picture("images/vl_shrine1_orbglow1.png", kOrbX, orbY, kOrbGlow1.w, kOrbGlow1.h, revealed);
-    s.orb = square.picture("images/vl_shrine1_orb.png", kOrbX, orbY, kOrb.w, kOrb.h, placed);
-    s.symbols = square.picture("images/vl_shrine1_symbols.jpg", kOrbX, 345, kSymbols.w, kSymbols.h, revealed);
+// The orb (kSquareShrine), its symbols, the six steps and the stairs, then the shrine's front.
+SquareShrine addShrine(SceneBuilder& square) {
+    SquareShrine s;
+    s.parts = addShrineOrb(square, kSquareShrine);
+    addShrineSymbols(square, kSquareShrine, s.parts);
+    std::vector<std::shared_ptr<Image>> steps;
     for (int k = 1; k <= 6; ++k)
-        s.steps.push_back(square.picture("images/vl_shrine1_step" + std::to_string(k) + ".png", 400, kStepY[k - 1],
-                                         kStep.w, kStep.h, false));
-    s.stairs = square.picture("images/vl_shrine1_stairs.png", 400, 175, kStairs.w, kStairs.h, revealed);
-    square.picture("images/vl_shrine1_block.png", kOrbX, 500, kShrineBlock.w, kShrineBlock.h);
+        steps.push_back(square.picture("images/vl_shrine1_step" + std::to_string(k) + ".png", 400, kStepY[k - 1], kStep.w,
+                                       kStep.h, false));
+    bool revealed = slotSet(squareShrineOrbPlaced) && slotSet(shrineStairsRevealed);
+    auto stairs = square.picture("images/vl_shrine1_stairs.png", 400, 175, kStairs.w, kStairs.h, revealed);
+    square.picture("images/vl_shrine1_block.png", kSquareShrine.orbX, 500, kShrineBlock.w, kShrineBlock.h);
+    s.way = stairsWay(steps, stairs);
     return s;
-}
-
-// The socket's item-use test: the orb goes in, glows, and the close-up returns to the square.
-void placeShrineOrb(const RunPtr& run, const std::shared_ptr<Image>& seated, const std::shared_ptr<Image>& glow) {
-    itemUseTest({.item = itemMysticalOrb1, .describeText = 45, .effect = [run, seated, glow] {
-                     markHintDone(29);
-                     playSFX("sfx_vl_shrine1");
-                     updateInventory(itemName(itemMysticalOrb1), 0);
-                     ++busy;
-                     setSlot(squareShrineOrbPlaced);
-                     seated->alpha = 1;
-                     transitionTo(glow, {.alpha = 1.0f}, {.time = 500, .onComplete = [run] {
-                                                              timerAfter(1000, [run] {
-                                                                  --busy;
-                                                                  leave(*run, "vl_shrine1", "fade");
-                                                              });
-                                                          }});
-                     popText(46);
-                 }});
-}
-
-ScenePtr vl_closeup_shrine1() {
-    SceneBuilder socket;
-    socket.background("images/vl_closeup_shrine1_bg.jpg");
-    auto seated = socket.picture("images/vl_closeup_shrine1_orb1.jpg", 519, 350, kSocketOrb.w, kSocketOrb.h, false);
-    auto glow = socket.picture("images/vl_closeup_shrine1_orb2.jpg", 508, 353, kSocketGlow.w, kSocketGlow.h, false);
-    RunPtr run = socket.run;
-    socket.hotspot({{800, 600, 480, 320}, [run, seated, glow](SceneRun&, const Rect&) { placeShrineOrb(run, seated, glow); },
-                    unless(squareShrineOrbPlaced)});
-    return socket.build();
 }
 
 // ---- the frog ------------------------------------------------------------------------------
@@ -188,7 +133,7 @@ ScenePtr vl_shrine1() {
     sky->setMask("images/vl_shrine1_cloudmask.jpg", 1440, 726);
     sky->setMaskPosition(480, 320);
     auto cloud = square.picture("images/vl_shrine1_cloud1.png", 100, 150, kCloud.w, kCloud.h, true, sky.get());
-    ShrineParts shrine = addShrine(square);
+    SquareShrine shrine = addShrine(square);
     auto pearl = square.picture("images/vl_shrine1_pearl.png", 430, 530, kPearl.w, kPearl.h,
                                 slotSet(frogPearlGiven) && !slotSet(pearlTaken));
 
@@ -216,11 +161,7 @@ ScenePtr vl_shrine1() {
         }
     });
     startFrogLoops(run, frog);
-    if (slotSet(squareShrineOrbPlaced)) {
-        animateGlows(*run, shrine);
-        playArrivalAnimation(true, shrineStairsRevealed, 500,
-                             [shrine](std::function<void()> done) { playShrineReveal(shrine, done); });
-    }
+    startShrine(*run, kSquareShrine, shrine.parts, shrine.way);
     playPearlGift(pearl);
     saveMapLocation(4);
     return square.build();
@@ -234,7 +175,6 @@ ScenePtr vl_closeup_pearl() {
 }
 
 const SceneRegistration squareRegistration("vl_shrine1", vl_shrine1);
-const SceneRegistration socketRegistration("vl_closeup_shrine1", vl_closeup_shrine1);
 const SceneRegistration pearlRegistration("vl_closeup_pearl", vl_closeup_pearl);
 
 }  // namespace

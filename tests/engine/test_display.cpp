@@ -174,5 +174,35 @@ TEST_F(DisplayTest, ShapesAndGroupsContainWhatTheirBoxesCover) {
     EXPECT_FALSE(group->containsLocal({104, 4}));
 }
 
+// A paused sprite holds its frame however long it waits, and play goes on from there; a
+// sequence played once ends after its frames, the pause not counted.
+TEST_F(DisplayTest, APausedSpriteHoldsItsFrameAndResumesFromIt) {
+    auto sheet = std::make_shared<ImageSheet>(ImageSheet{.path = test::kBlue, .frameWidth = 10, .frameHeight = 10, .numFrames = 6});
+    // 6 frames over 600 ms: one frame each 6 steps of 1000/60 ms.
+    auto looping = newSprite(&stage(), sheet, {{.name = "normal", .count = 6, .time = 600}});
+    auto once = newSprite(&stage(), sheet, {{.name = "normal", .count = 6, .time = 600, .loopCount = 1}});
+    int ended = 0;
+    once->onSequenceEnd = [&] { ++ended; };
+    looping->play();
+    once->play();
+    steps(13);  // 216 ms: the third frame
+    EXPECT_EQ(looping->frame(), 3);
+    looping->pause();
+    once->pause();
+    EXPECT_FALSE(once->isPlaying());
+    steps(120);
+    EXPECT_EQ(looping->frame(), 3);
+    EXPECT_EQ(once->frame(), 3);
+    looping->play();
+    once->play();
+    steps(6);
+    EXPECT_EQ(looping->frame(), 4);
+    steps(18);  // frame 6, then round to the first again
+    EXPECT_EQ(looping->frame(), 1);
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(once->frame(), 6);
+    EXPECT_FALSE(once->isPlaying());
+}
+
 }  // namespace
 }  // namespace qv

@@ -224,8 +224,41 @@ TEST_P(RenderLayers, AFadedSnapshotFadesLikeAnyObject) {
     EXPECT_TRUE(looks(160, 120, {128, 128, 128, 255}, 5));
 }
 
+// A mask turned on its own, its object standing still: the light half follows the mask.
+TEST_P(RenderLayers, AMaskTurnsOnItsOwn) {
+    auto r = rect(&stage(), 160, 120, 100, 100, {1, 0, 0, 1});
+    r->setMask(test::kHalfMask);
+    r->setMaskRotation(180);  // the light half is now on the right
+    draw();
+    EXPECT_TRUE(looks(135, 120, kBlack));
+    EXPECT_TRUE(looks(185, 120, kRed));
+    r->setMaskRotation(90);  // clockwise a quarter: the light half on top
+    draw();
+    EXPECT_TRUE(looks(160, 95, kRed));
+    EXPECT_TRUE(looks(160, 145, kBlack));
+    EXPECT_EQ(r->rotation, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(RenderLayerPaths, RenderLayers, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "CustomBlend" : "CpuFallback"; });
+
+// A bar held by its left edge grows to the right as its width moves.
+TEST_F(RenderTest, ARectsWidthTransitionGrowsItFromItsAnchor) {
+    auto bar = rect(&stage(), 60, 120, 0, 20, {1, 1, 1, 1});
+    bar->anchorX = 0;
+    transitionTo(bar, {.width = 200.0f}, {.time = 100});
+    steps(3);  // half way: 60..160
+    draw();
+    EXPECT_NEAR(bar->width, 100, 1e-3);
+    EXPECT_TRUE(looks(150, 120, kWhite));
+    EXPECT_TRUE(looks(170, 120, kBlack));
+    EXPECT_TRUE(looks(50, 120, kBlack));
+    steps(3);
+    draw();
+    EXPECT_EQ(bar->width, 200);
+    EXPECT_TRUE(looks(250, 120, kWhite));
+    EXPECT_TRUE(looks(270, 120, kBlack));
+}
 
 }  // namespace
 }  // namespace qv
