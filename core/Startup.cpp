@@ -136,6 +136,7 @@ struct Hooks {
         gameHooks().start = startUp;
         gameHooks().stop = shutDownGame;
         gameHooks().scenes = sceneNames;
+        gameHooks().languages = [] { return supportedLanguages(); };
     }
 } hooks;
 }  // namespace

@@ -1,5 +1,6 @@
 // Hooks by which the game plugs into the app: the window it wants, what to build once the
-// engine runs, and what `--list-scenes` prints. The engine itself knows nothing of the game.
+// engine runs, what `--list-scenes` prints and which `--language` codes it knows. The engine
+// itself knows nothing of the game.
 #pragma once
 
 #include <functional>
@@ -15,6 +16,7 @@ struct GameHooks {
     std::function<bool()> start;                        // builds the first screen; false: cannot start
     std::function<void()> stop;                         // before the engine closes
     std::function<std::vector<std::string>()> scenes;   // every registered scene name
+    std::function<std::vector<std::string>()> languages;  // the language codes the game has texts for
 };
 GameHooks& gameHooks();
 

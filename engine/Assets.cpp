@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 
@@ -106,26 +107,93 @@ SDL_Surface* Assets::placeholder(const std::string& name, int w, int h) {
         return SDL_MapRGBA(s->format, Uint8(255 * std::min(1.0f, c.r * k)), Uint8(255 * std::min(1.0f, c.g * k)),
                            Uint8(255 * std::min(1.0f, c.b * k)), a);
     };
-    SDL_FillRect(s, nullptr, rgb(1.0f, overlay ? 150 : 255));
+    SDL_FillRect(s, nullptr, rgb(1.0f, overlay ? 96 : 255));
     int t = std::max(1, std::min(w, h) / 100);
     SDL_Rect edges[4] = {{0, 0, w, t}, {0, h - t, w, t}, {0, 0, t, h}, {w - t, 0, t, h}};
     SDL_FillRects(s, edges, 4, rgb(0.5f));
+    return s;
+}
 
-    std::string label = std::filesystem::path(name).filename().string();
-    if (w >= 24 && h >= 10 && !label.empty()) {
-        TextRequest req;
-        req.text = label;
-        req.font = "system";
-        req.sizePx = float(std::clamp(std::min(h / 4, w / std::max<int>(1, int(label.size()) / 2 + 1)), 8, 28));
-        req.color = {255, 255, 255, 230};
-        if (SDL_Surface* text = TextLayout::instance().render(req)) {
-            SDL_Rect dst{(w - text->w) / 2, (h - text->h) / 2, text->w, text->h};
-            SDL_SetSurfaceBlendMode(text, SDL_BLENDMODE_BLEND);
-            SDL_BlitSurface(text, nullptr, s, &dst);
-            SDL_FreeSurface(text);
+namespace {
+
+constexpr float kLabelSmallestPx = 10;   // below this the dot of ".png" and the digits blur away
+constexpr float kFrameNumberSmallestPx = 6;
+
+TextRequest labelRequest(const std::string& text, float sizePx, int wrapPx) {
+    TextRequest req;
+    req.text = text;
+    req.font = "system";
+    req.sizePx = sizePx;
+    req.wrapWidthPx = float(wrapPx);
+    req.align = TextAlign::Center;
+    return req;
+}
+
+// The first n characters (not bytes) of a UTF-8 string, and how many it holds.
+size_t countChars(const std::string& s) {
+    return size_t(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+std::string firstChars(const std::string& s, size_t n) {
+    size_t i = 0;
+    for (size_t k = 0; i < s.size(); ++i)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && k++ == n) break;
+    return s.substr(0, i);
+}
+
+}  // namespace
+
+LabelFit fitLabel(const std::string& text, const std::string& keep, int boxW, int boxH, float largestPx) {
+    const int w = boxW - 2 * kLabelPadPx, h = boxH - 2 * kLabelPadPx;
+    if (w < 4 || h < 4) return {};
+    TextLayout& layout = TextLayout::instance();
+    // On one line (wrap 0) or wrapped to the box; nothing when it is too wide or too tall.
+    auto attempt = [&](const std::string& s, float size, bool wrap) -> LabelFit {
+        TextRequest req = labelRequest(s, size, wrap ? w : 0);
+        TextMetrics m = layout.measure(req);
+        if (m.lineCount == 0 || m.height > h || m.widestLinePx > float(w) + 0.5f) return {};
+        return {layout.wrapLines(req), size, int(std::ceil(m.widestLinePx)), m.height};
+    };
+    const float preferred = std::clamp(std::floor(float(boxH) / 4), kLabelSmallestPx, std::max(largestPx, kLabelSmallestPx));
+    auto settle = [&](const std::string& s) -> LabelFit {
+        // Shrinks first: the width a line takes grows with its size.
+        if (LabelFit f = attempt(s, preferred, false); !f.lines.empty()) return f;
+        float one = layout.measure(labelRequest(s, preferred, 0)).widestLinePx;
+        if (one > 0) {
+            for (float size = std::floor(preferred * float(w) / one); size >= kLabelSmallestPx; --size)
+                if (LabelFit f = attempt(s, std::min(size, preferred), false); !f.lines.empty()) return f;
+        }
+        // Then wraps, at the largest size whose lines all fit.
+        for (float size = preferred; size >= kLabelSmallestPx; size = std::floor(size * 0.9f))
+            if (LabelFit f = attempt(s, size, true); !f.lines.empty()) return f;
+        return {};
+    };
+
+    const std::string tail = keep.empty() ? "" : " " + keep;
+    if (LabelFit f = settle(text + tail); !f.lines.empty()) return f;
+    // Shortened: the longest head of the text that still fits with the ellipsis and the tail.
+    size_t lo = 0, hi = countChars(text);
+    LabelFit best;
+    while (lo < hi) {
+        size_t mid = (lo + hi + 1) / 2;
+        LabelFit f = attempt(firstChars(text, mid) + "\u2026" + tail, kLabelSmallestPx, true);
+        if (f.lines.empty()) {
+            hi = mid - 1;
+        } else {
+            lo = mid;
+            best = f;
         }
     }
-    return s;
+    if (lo > 0 && !best.lines.empty()) return best;
+    for (float size = kLabelSmallestPx; !keep.empty() && size >= kFrameNumberSmallestPx; --size)
+        if (LabelFit f = attempt(keep, size, false); !f.lines.empty()) return f;
+    return {};
+}
+
+SDL_Surface* renderLabel(const LabelFit& fit) {
+    if (fit.lines.empty()) return nullptr;
+    std::string text;
+    for (const auto& line : fit.lines) text += (text.empty() ? "" : "\n") + line;
+    return TextLayout::instance().render(labelRequest(text, fit.sizePx, 0));
 }
 
 void Assets::clearCaches() {

@@ -383,6 +383,14 @@ std::shared_ptr<Shape> newHitArea(Group* parent, float x, float y, float w, floa
     return r;
 }
 
+std::shared_ptr<Shape> newHitCircle(Group* parent, float x, float y, float radius) {
+    auto c = newCircle(parent, x, y, radius);
+    c->isVisible = false;
+    c->isHitTestable = true;
+    c->name = "hotspot";
+    return c;
+}
+
 void forEachObject(DisplayObject& root, const std::function<void(DisplayObject&)>& fn) {
     fn(root);
     if (root.kind == DisplayObject::Kind::Group) {

@@ -74,6 +74,7 @@ public:
     Color stroke{0, 0, 0, 0};
     float strokeWidth = 0;
     std::string name;                // for debugging and tests
+    std::string artLabel;            // names the object while its art is missing; empty: the file's name
 
     Group* parent() const { return parent_; }
     bool removed() const { return removed_; }
@@ -276,6 +277,8 @@ std::shared_ptr<Text> newText(Group* parent, TextOptions options);
 std::shared_ptr<Snapshot> newSnapshot(Group* parent, float w, float h);
 // An invisible rectangle that takes touches: the game's hotspots.
 std::shared_ptr<Shape> newHitArea(Group* parent, float x, float y, float w, float h);
+// An invisible circle that takes touches within its radius.
+std::shared_ptr<Shape> newHitCircle(Group* parent, float x, float y, float radius);
 
 // Walks a tree depth-first in drawing order.
 void forEachObject(DisplayObject& root, const std::function<void(DisplayObject&)>& fn);

@@ -61,6 +61,13 @@ public:
         std::erase_if(entries_, [](const Entry& e) { return e.removed || !scopeAlive(e.scope); });
     }
     void clear() { entries_.clear(); }
+    // Those that would still run: not removed and in a scope that lives.
+    size_t live() const {
+        size_t n = 0;
+        for (const auto& e : entries_)
+            if (!e.removed && scopeAlive(e.scope)) ++n;
+        return n;
+    }
 
 private:
     struct Entry {
@@ -232,6 +239,8 @@ ListenerId addFrameListener(std::function<void()> fn) { return g_listeners.add(s
 
 void removeFrameListener(ListenerId id) { g_listeners.remove(id); }
 
+size_t frameListenerCount() { return g_listeners.live(); }
+
 ListenerId addPointerListener(std::function<void(const PointerEvent&)> fn) { return g_pointerListeners.add(std::move(fn)); }
 
 void removePointerListener(ListenerId id) { g_pointerListeners.remove(id); }
@@ -379,12 +388,38 @@ int Engine::randomInt(int a, int b) {
     return std::uniform_int_distribution<int>(a, b)(random_);
 }
 
+namespace {
+
+// SDL falls through to drivers that draw nowhere when there is no display; they serve only
+// when asked for by name in SDL_VIDEODRIVER (a comma-separated list).
+bool showsWindows(const char* driver) {
+    if (!driver) return false;
+    std::string d = driver;
+    if (d != "offscreen" && d != "dummy" && d != "evdev") return true;
+    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+    std::string list = wanted ? wanted : "";
+    for (size_t a = 0; a <= list.size();) {
+        size_t b = std::min(list.find(',', a), list.size());
+        if (SDL_strcasecmp(list.substr(a, b - a).c_str(), driver) == 0) return true;
+        a = b + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool Engine::init(const EngineConfig& config) {
     if (initialised_) shutdown();
     config_ = config;
     Assets::setRoot(config.assetsRoot.empty() ? std::filesystem::path(QV_ASSETS_ROOT) : config.assetsRoot);
     random_.seed(config.seed ? config.seed : std::uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()));
-    if (!config.saveDir.empty()) setDocumentsDir(config.saveDir);
+    if (!config.saveDir.empty()) {
+        setDocumentsDir(config.saveDir);
+    } else if (std::string why; userDocumentsDir(why).empty()) {
+        std::fprintf(stderr, "quorvane: cannot find a per-user folder for the saves (%s); give one with --save-dir DIR\n",
+                     why.c_str());
+        return false;
+    }
 
     if (config.headless) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -392,6 +427,14 @@ bool Engine::init(const EngineConfig& config) {
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         std::fprintf(stderr, "quorvane: cannot start SDL: %s\n", SDL_GetError());
+        return false;
+    }
+    if (!config.headless && !showsWindows(SDL_GetCurrentVideoDriver())) {
+        std::fprintf(stderr,
+                     "quorvane: no display to open a window on: SDL fell back to its video driver \"%s\", which shows "
+                     "nothing (run with --headless, or set SDL_VIDEODRIVER=%s to run so on purpose)\n",
+                     SDL_GetCurrentVideoDriver(), SDL_GetCurrentVideoDriver());
+        SDL_Quit();
         return false;
     }
     renderer_ = std::make_unique<Renderer>();

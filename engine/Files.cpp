@@ -105,16 +105,35 @@ bool writeContentIn(const std::filesystem::path& dir, const std::string& name, c
 
 void setDocumentsDir(std::filesystem::path dir) { gDocumentsDir = std::move(dir); }
 
+std::filesystem::path userDocumentsDir(std::string& why) {
+#if !defined(_WIN32) && !defined(__APPLE__)
+    // SDL builds the folder from the first of these that is set, as it stands: an empty or a
+    // relative one would put the saves at the filesystem root or in the working folder.
+    for (const char* var : {"XDG_DATA_HOME", "HOME"}) {
+        const char* value = SDL_getenv(var);
+        if (!value) continue;
+        if (value[0] != '/') {
+            why = std::string(var) + (value[0] ? " is not an absolute path" : " is empty");
+            return {};
+        }
+        break;
+    }
+#endif
+    // No organisation folder: the game's own name, once.
+    char* pref = SDL_GetPrefPath("", "Quorvane");
+    if (!pref) {
+        why = SDL_GetError();
+        return {};
+    }
+    std::filesystem::path dir = pref;
+    SDL_free(pref);
+    return dir;
+}
+
 std::filesystem::path documentsDir() {
     if (gDocumentsDir.empty()) {
-        if (char* pref = SDL_GetPrefPath("Quorvane", "Quorvane")) {
-            gDocumentsDir = pref;
-            SDL_free(pref);
-        } else {
-            // No home to be found: keep the files beside the working folder rather than lose them.
-            std::error_code ec;
-            gDocumentsDir = std::filesystem::current_path(ec);
-        }
+        std::string why;
+        gDocumentsDir = userDocumentsDir(why);
     }
     return gDocumentsDir;
 }
@@ -127,7 +146,9 @@ bool isPlainFileName(const std::string& name) {
 std::optional<std::vector<std::string>> readLines(const std::string& name) {
     if (!isPlainFileName(name)) return std::nullopt;
     try {
-        std::filesystem::path path = documentsDir() / name;
+        std::filesystem::path dir = documentsDir();
+        if (dir.empty()) return std::nullopt;
+        std::filesystem::path path = dir / name;
         int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) return std::nullopt;
         struct Closer {
@@ -174,7 +195,8 @@ std::optional<std::vector<std::string>> readLines(const std::string& name) {
 bool writeText(const std::string& name, const std::string& content) {
     if (!isPlainFileName(name)) return false;
     try {
-        return writeContentIn(documentsDir(), name, content);
+        std::filesystem::path dir = documentsDir();
+        return !dir.empty() && writeContentIn(dir, name, content);
     } catch (...) {
         return false;  // out of memory building names; TempFile has cleaned up
     }

@@ -15,8 +15,12 @@
 namespace qv {
 
 void setDocumentsDir(std::filesystem::path dir);
-// The folder set, or else SDL's preference folder. It need not exist until the first write.
+// The folder set, or else the per-user folder below. It need not exist until the first write.
+// Empty when neither is there: every read and write then fails.
 std::filesystem::path documentsDir();
+// SDL's per-user folder for the game, named once ("~/.local/share/Quorvane/" on Linux), or empty
+// with the reason in `why` when the system gives none that lies in a home.
+std::filesystem::path userDocumentsDir(std::string& why);
 
 // No save file the game writes comes near this size; reading stops there.
 inline constexpr std::size_t kMaxReadBytes = 256 * 1024;

@@ -50,6 +50,7 @@ Renderer::Renderer() = default;
 Renderer::~Renderer() {
     for (auto& [k, t] : images_) SDL_DestroyTexture(t.texture);
     for (auto& [k, t] : masks_) SDL_DestroyTexture(t.texture);
+    for (auto& [k, t] : labels_) SDL_DestroyTexture(t.texture);
     for (auto& [k, p] : pictures_) SDL_DestroyTexture(p.texture);
     for (auto& l : freeLayers_) SDL_DestroyTexture(l.texture);
     if (white_) SDL_DestroyTexture(white_);
@@ -155,11 +156,12 @@ const Renderer::Tex& Renderer::image(const std::string& name, float w, float h) 
     if (auto it = images_.find(name); it != images_.end()) return it->second;
     SDL_Surface* s = Assets::loadSurface(name);
     std::string key = name;
+    Tex t;
     if (!s) {
         // One placeholder per name, at the size it was first asked for.
         s = Assets::placeholder(name, int(std::ceil(std::max(w, 1.0f))), int(std::ceil(std::max(h, 1.0f))));
+        t.placeholder = true;
     }
-    Tex t;
     if (s) {
         t.texture = SDL_CreateTextureFromSurface(renderer_, s);
         t.w = s->w;
@@ -196,6 +198,11 @@ const Renderer::Tex* Renderer::maskTexture(const std::string& name) {
 }
 
 void Renderer::sweepCaches() {
+    // Labels are kept per box size; boxes that grow or shrink in an animation leave many behind.
+    if (labels_.size() > 256) {
+        for (auto& [k, t] : labels_) SDL_DestroyTexture(t.texture);
+        labels_.clear();
+    }
     for (auto it = pictures_.begin(); it != pictures_.end();) {
         auto owner = it->second.owner.lock();
         if (!owner || owner->removed()) {
@@ -226,7 +233,7 @@ void Renderer::drawObject(DisplayObject& o, const Affine& parent, float alpha) {
     Affine m = parent * o.localTransform();
     float a = alpha * o.alpha;
     if (!o.isVisible || a <= 0) {
-        if (o.isHitTestable && o.hasTouchHandler() && Assets::placeholderMode()) drawHotspotOutline(o, m);
+        outlineHidden(o, m);
         return;
     }
     if (MaskState* mk = o.mask()) {
@@ -254,6 +261,7 @@ void Renderer::drawContent(DisplayObject& o, const Affine& m, float a) {
                 drawImage(o, t, img.srcX, img.srcY, img.srcW, img.srcH, m, a);
             else
                 drawImage(o, t, 0, 0, float(t.w), float(t.h), m, a);
+            if (t.placeholder) drawLabel(o, m, a);
             break;
         }
         case DisplayObject::Kind::Sprite: {
@@ -263,6 +271,7 @@ void Renderer::drawContent(DisplayObject& o, const Affine& m, float a) {
                 // Without the sheet each frame gets a placeholder of its own, labelled with its number.
                 const Tex& t = image(sp.sheet->path + " #" + std::to_string(sp.sheetFrame()), sp.width, sp.height);
                 drawImage(o, t, 0, 0, float(t.w), float(t.h), m, a);
+                drawLabel(o, m, a);
                 break;
             }
             Vec2 natural = Assets::imageSize(sp.sheet->path);
@@ -520,17 +529,127 @@ void Renderer::multiplyByMaskOnCpu(SDL_Texture* content, SDL_Texture* mask, int 
     SDL_DestroyTexture(upload);
 }
 
-void Renderer::drawHotspotOutline(DisplayObject& o, const Affine& m) {
-    if (o.kind != DisplayObject::Kind::Rect) return;
+// ---- what stands in for missing art -------------------------------------------------------
+
+namespace {
+
+bool artMissing(const DisplayObject& o) {
+    if (o.kind == DisplayObject::Kind::Image) return Assets::find(static_cast<const Image&>(o).path).empty();
+    if (o.kind == DisplayObject::Kind::Sprite) {
+        const auto& sp = static_cast<const Sprite&>(o);
+        return !sp.sheet || Assets::find(sp.sheet->path).empty();
+    }
+    return Assets::placeholderMode();  // a plain touch area: the scene's art is missing
+}
+
+// The object's own label, else its file's base name; a sheet frame keeps its number apart.
+void labelOf(const DisplayObject& o, std::string& text, std::string& keep) {
+    text = o.artLabel;
+    keep.clear();
+    if (o.kind == DisplayObject::Kind::Image) {
+        if (text.empty()) text = std::filesystem::path(static_cast<const Image&>(o).path).filename().string();
+    } else if (o.kind == DisplayObject::Kind::Sprite) {
+        const auto& sp = static_cast<const Sprite&>(o);
+        if (text.empty() && sp.sheet) text = std::filesystem::path(sp.sheet->path).filename().string();
+        keep = "#" + std::to_string(sp.sheetFrame());
+    }
+}
+
+// Box sizes in steps of about 3 %, never above the size itself, so that an animated box
+// reuses a few labels instead of setting one every frame.
+int sizeStep(float px) {
+    if (px <= 48) return int(px);
+    return std::max(48, int(std::exp2(std::floor(std::log2(px) * 24) / 24)));
+}
+
+}  // namespace
+
+// Mirrors what touch finds: an invisible group is searched unless it is both hidden and not
+// hit-testable, and an object in it takes touches when it is hit-testable and has a handler.
+void Renderer::outlineHidden(DisplayObject& o, const Affine& m) {
+    if (o.removed() || m.a * m.d - m.b * m.c == 0) return;
+    if (o.kind == DisplayObject::Kind::Group) {
+        if (!o.isVisible && !o.isHitTestable) return;
+        auto& g = static_cast<Group&>(o);
+        for (size_t i = 0; i < g.numChildren(); ++i) {
+            ObjectPtr c = g.child(i);
+            outlineHidden(*c, m * c->localTransform());
+        }
+        return;
+    }
+    if (o.isHitTestable && o.hasTouchHandler() && artMissing(o)) drawOutline(o, m);
+}
+
+// A light line and a dark one side by side inside the box, so that one of them shows on any
+// colour, and the label along the top.
+void Renderer::drawOutline(DisplayObject& o, const Affine& m) {
+    float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+    if (sx <= 0 || sy <= 0 || o.width <= 0 || o.height <= 0) return;
     Vec2 b = o.boxOrigin();
-    SDL_Color c{255, 255, 255, 70};
-    Vec2 corners[4] = {m.apply({b.x, b.y}), m.apply({b.x + o.width, b.y}), m.apply({b.x + o.width, b.y + o.height}),
-                       m.apply({b.x, b.y + o.height})};
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_FPoint pts[5];
-    for (int i = 0; i < 5; ++i) pts[i] = {corners[i % 4].x, corners[i % 4].y};
-    SDL_RenderDrawLinesF(renderer_, pts, 5);
+    auto ring = [&](float from, float to, SDL_Color c) {
+        // Insets in device pixels, as local units along each axis, never past the middle.
+        float ox = std::min(from / sx, o.width / 2), oy = std::min(from / sy, o.height / 2);
+        float ix = std::min(to / sx, o.width / 2), iy = std::min(to / sy, o.height / 2);
+        float l0 = b.x + ox, r0 = b.x + o.width - ox, t0 = b.y + oy, b0 = b.y + o.height - oy;
+        float l1 = b.x + ix, r1 = b.x + o.width - ix, t1 = b.y + iy, b1 = b.y + o.height - iy;
+        const float strips[4][4] = {{l0, t0, r0, t1}, {l0, b1, r0, b0}, {l0, t1, l1, b1}, {r1, t1, r0, b1}};
+        SDL_Vertex v[16];
+        int idx[24];
+        for (int k = 0; k < 4; ++k) {
+            const float* q = strips[k];
+            v[k * 4 + 0] = vtx(m.apply({q[0], q[1]}), c);
+            v[k * 4 + 1] = vtx(m.apply({q[2], q[1]}), c);
+            v[k * 4 + 2] = vtx(m.apply({q[2], q[3]}), c);
+            v[k * 4 + 3] = vtx(m.apply({q[0], q[3]}), c);
+            for (int j = 0; j < 6; ++j) idx[k * 6 + j] = k * 4 + kQuadIndices[j];
+        }
+        geometry(white_, v, 16, idx, 24, SDL_BLENDMODE_BLEND);
+    };
+    ring(0, 1, {255, 255, 255, 230});
+    ring(1, 2, {0, 0, 0, 190});
+    // At the top, clear of the captions such areas often lie over.
+    drawLabel(o, m, 1, true);
+}
+
+const Renderer::Tex& Renderer::label(const std::string& text, const std::string& keep, int w, int h, float largestPx) {
+    auto key = std::make_tuple(text, keep, w, h, largestPx);
+    if (auto it = labels_.find(key); it != labels_.end()) return it->second;
+    Tex t;
+    if (SDL_Surface* s = renderLabel(fitLabel(text, keep, w, h, largestPx))) {
+        t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+        t.w = s->w;
+        t.h = s->h;
+        SDL_FreeSurface(s);
+    }
+    return labels_[key] = t;
+}
+
+// The label stands upright at the screen's own pixels, centred on the box (or along its top),
+// whatever the box's turn or mirroring; a dark copy one pixel down and right keeps it legible
+// on light colours.
+void Renderer::drawLabel(DisplayObject& o, const Affine& m, float a, bool atTop) {
+    std::string text, keep;
+    labelOf(o, text, keep);
+    if (text.empty() && keep.empty()) return;
+    float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+    float bw = o.width * sx, bh = o.height * sy;
+    if (std::fabs(m.b) > std::fabs(m.a)) std::swap(bw, bh);  // turned more than half way to upright
+    if (!(bw >= 1 && bh >= 1) || bw > 16384 || bh > 16384) return;
+    // An outline's label is a note at the top, smaller than a placeholder's name.
+    const Tex& t = label(text, keep, sizeStep(bw), sizeStep(bh), atTop ? 16 : 28);
+    if (!t.texture) return;
+    Vec2 b = o.boxOrigin();
+    Vec2 c = m.apply({b.x + o.width / 2, b.y + o.height / 2});
+    float x0 = std::round(c.x - float(t.w) / 2);
+    float y0 = std::round(atTop ? c.y - bh / 2 + float(kLabelPadPx) : c.y - float(t.h) / 2);
+    for (int pass = 0; pass < 2; ++pass) {
+        float d = pass == 0 ? 1.0f : 0.0f;
+        SDL_Color col = pass == 0 ? vertexColor({0, 0, 0, 0.8f}, a, false) : vertexColor({1, 1, 1, 0.95f}, a, false);
+        SDL_Vertex v[4] = {vtx({x0 + d, y0 + d}, col, 0, 0), vtx({x0 + d + float(t.w), y0 + d}, col, 1, 0),
+                           vtx({x0 + d + float(t.w), y0 + d + float(t.h)}, col, 1, 1),
+                           vtx({x0 + d, y0 + d + float(t.h)}, col, 0, 1)};
+        geometry(t.texture, v, 4, kQuadIndices, 6, SDL_BLENDMODE_BLEND);
+    }
 }
 
 void Renderer::drawQuad(const std::string& name, const Vec2 corners[4], Color color, BlendMode blend) {

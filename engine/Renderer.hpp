@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/Display.hpp"
@@ -52,6 +53,7 @@ private:
     struct Tex {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
+        bool placeholder = false;  // drawn in place of a missing file
     };
     struct Layer {
         SDL_Texture* texture;
@@ -70,7 +72,10 @@ private:
     void drawShape(Shape& s, const Affine& m, float alpha);
     void drawText(Text& t, const Affine& m, float alpha);
     void drawSnapshot(Snapshot& s, const Affine& m, float alpha);
-    void drawHotspotOutline(DisplayObject& o, const Affine& m);
+    void outlineHidden(DisplayObject& o, const Affine& m);
+    void drawOutline(DisplayObject& o, const Affine& m);
+    void drawLabel(DisplayObject& o, const Affine& m, float alpha, bool atTop = false);
+    const Tex& label(const std::string& text, const std::string& keep, int w, int h, float largestPx);
     void drawMasked(DisplayObject& o, const Affine& m, float alpha, const Tex& mask);
 
     const Tex& image(const std::string& name, float w, float h);
@@ -91,6 +96,7 @@ private:
     SDL_Texture* white_ = nullptr;  // shapes draw with it: untextured geometry ignores additive blending on some renderers
     std::map<std::string, Tex> images_;
     std::map<std::string, Tex> masks_;
+    std::map<std::tuple<std::string, std::string, int, int, float>, Tex> labels_;  // text, kept tail, box, largest size
     std::map<const DisplayObject*, CachedPicture> pictures_;
     std::vector<Layer> freeLayers_;
     struct TargetState {

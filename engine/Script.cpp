@@ -151,14 +151,18 @@ bool parseNumber(const std::string& word, double& out) {
     return end && *end == '\0' && std::isfinite(out);
 }
 
-int runScript(const std::filesystem::path& file, std::ostream& out) {
+int runScript(const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
     registerEngineCommands();
-    std::ifstream in(file);
-    if (!in) {
-        out << "ERROR: cannot read " << file.string() << "\n";
+    std::error_code ec;
+    // A folder opens as a stream here and then reads as nothing.
+    bool folder = std::filesystem::is_directory(file, ec);
+    std::ifstream in;
+    if (!folder) in.open(file);
+    if (!in.is_open() || !in) {
+        err << "ERROR: cannot read " << file.string() << (folder ? ": it is a folder" : "") << "\n";
         return 2;
     }
-    int expectationsHeld = 0;
+    int expectationsHeld = 0, commandsRun = 0;
     std::string raw;
     for (int number = 1; std::getline(in, raw); ++number) {
         std::string text = trim(raw);
@@ -186,10 +190,19 @@ int runScript(const std::filesystem::path& file, std::ostream& out) {
             return 1;
         }
         if (result.kind == ScriptResult::Error) {
-            out << "ERROR line " << number << ": " << text << " (" << result.detail << ")\n";
+            err << "ERROR line " << number << ": " << text << " (" << result.detail << ")\n";
             return 2;
         }
+        ++commandsRun;
         if (isExpectation) ++expectationsHeld;
+    }
+    if (in.bad()) {
+        err << "ERROR: cannot read " << file.string() << " to its end\n";
+        return 2;
+    }
+    if (commandsRun == 0) {
+        err << "ERROR: " << file.string() << " holds no commands\n";
+        return 2;
     }
     out << "ok: " << expectationsHeld << " expectations\n";
     return 0;

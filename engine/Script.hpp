@@ -48,7 +48,10 @@ void runFrames(int frames);
 bool parseNumber(const std::string& word, double& out);
 
 // Runs the script and returns the exit code: 0 when every expectation held, 1 on a failed
-// expectation, 2 on an error in the script.
-int runScript(const std::filesystem::path& file, std::ostream& out);
+// expectation, 2 on an error in the script. A path that is not a readable file, or a file that
+// holds no command, is an error too, so that a mistyped path never passes as a test. Verdicts
+// ("FAIL line N", "ok: N expectations") go to out, errors ("ERROR ...") to err.
+int runScript(const std::filesystem::path& file, std::ostream& out, std::ostream& err);
+inline int runScript(const std::filesystem::path& file, std::ostream& out) { return runScript(file, out, out); }
 
 }  // namespace qv

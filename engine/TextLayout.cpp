@@ -113,6 +113,19 @@ bool isMark(char32_t c) {
            g == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
 }
 
+bool isPunctuation(char32_t c) {
+    switch (categoryOf(c)) {
+        case HB_UNICODE_GENERAL_CATEGORY_DASH_PUNCTUATION:
+        case HB_UNICODE_GENERAL_CATEGORY_CLOSE_PUNCTUATION:
+        case HB_UNICODE_GENERAL_CATEGORY_FINAL_PUNCTUATION:
+        case HB_UNICODE_GENERAL_CATEGORY_INITIAL_PUNCTUATION:
+        case HB_UNICODE_GENERAL_CATEGORY_OTHER_PUNCTUATION:
+        case HB_UNICODE_GENERAL_CATEGORY_OPEN_PUNCTUATION:
+        case HB_UNICODE_GENERAL_CATEGORY_CONNECT_PUNCTUATION: return true;
+        default: return false;
+    }
+}
+
 // Invisible controls (joiners, bidi marks, variation selectors): HarfBuzz hides them in any face.
 bool isDefaultIgnorable(char32_t c) {
     return categoryOf(c) == HB_UNICODE_GENERAL_CATEGORY_FORMAT || (c >= 0xFE00 && c <= 0xFE0F) ||
@@ -444,9 +457,15 @@ struct TextLayout::Impl {
         std::vector<utf32_t> chars(lay.text.begin() + static_cast<std::ptrdiff_t>(par.start),
                                    lay.text.begin() + static_cast<std::ptrdiff_t>(par.end));
         set_linebreaks_utf32(chars.data(), n, breakLang.c_str(), breaks.data());
+        // Korean is set word by word: of the default opportunities, which fall between any two
+        // syllables, only those after a space or a punctuation mark stay.
+        const bool wordByWord = breakLang == "ko";
         std::vector<size_t> opportunities;  // absolute positions a line may end at
-        for (size_t i = 0; i + 1 < n; ++i)
-            if (breaks[i] == LINEBREAK_ALLOWBREAK || breaks[i] == LINEBREAK_MUSTBREAK) opportunities.push_back(par.start + i + 1);
+        for (size_t i = 0; i + 1 < n; ++i) {
+            if (breaks[i] != LINEBREAK_ALLOWBREAK && breaks[i] != LINEBREAK_MUSTBREAK) continue;
+            if (wordByWord && !isSpace(chars[i]) && !isPunctuation(chars[i])) continue;
+            opportunities.push_back(par.start + i + 1);
+        }
         opportunities.push_back(par.end);
 
         auto fits = [&](size_t a, size_t b) {

@@ -1,9 +1,10 @@
 // Text layout: turns a UTF-8 string into an RGBA picture of its lines, for the renderer's text objects.
 // Fonts come from fontconfig ("Cochin" or the system's serif face, or the system sans face of the
 // language) with per-run fallback to a face that has the characters. The text is split into runs of
-// one font, one script and one bidi level, broken into lines at UAX #14 opportunities (characters
-// only when a word is wider than the box), reordered per line with FriBidi and shaped run by run
-// with HarfBuzz through SDL_ttf, so Arabic lines read right to left with Latin words kept in order.
+// one font, one script and one bidi level, broken into lines at UAX #14 opportunities (Korean only
+// between words; characters only when a word is wider than the box), reordered per line with
+// FriBidi and shaped run by run with HarfBuzz through SDL_ttf, so Arabic lines read right to left
+// with Latin words kept in order.
 // Font handles are cached; rendered pictures are not (the renderer caches its textures).
 // Game thread only.
 #pragma once

@@ -1,4 +1,5 @@
 // selectlanguage: the 17 languages on a painted list; a choice takes effect at once.
+#include <map>
 #include <vector>
 
 #include "core/NewGame.hpp"
@@ -13,6 +14,18 @@ struct LanguageArea {
     std::string code;
     std::shared_ptr<Image> glow;
 };
+
+// Each language by its own name, which names its area while the painted list is missing.
+const char* ownName(const std::string& code) {
+    static const std::map<std::string, const char*> names = {
+        {"en", "English"},  {"es", "Español"},   {"fr", "Français"},    {"de", "Deutsch"}, {"it", "Italiano"},
+        {"nb", "Norsk"},    {"sv", "Svenska"},   {"zh_Hans", "简体中文"}, {"ja", "日本語"},   {"ru", "Русский"},
+        {"tr", "Türkçe"},   {"pt", "Português"}, {"nl", "Nederlands"}, {"ko", "한국어"},    {"da", "Dansk"},
+        {"ar", "العربية"},  {"el", "Ελληνικά"},
+    };
+    auto it = names.find(code);
+    return it != names.end() ? it->second : "";
+}
 
 void highlight(const std::vector<LanguageArea>& areas) {
     for (const auto& a : areas) a.glow->alpha = a.code == userSettings[5].text() ? 0.6f : 0;
@@ -31,6 +44,7 @@ ScenePtr selectlanguage() {
     for (size_t i = 0; i < codes.size(); ++i) {
         auto g = glow(s, "images/btn3_over.png", columns[i / 5], rows[i % 5]);
         g->name = "language " + codes[i];
+        g->artLabel = ownName(codes[i]);
         areas->push_back({codes[i], g});
     }
     // The painted names lie over the glows; the heading and the button lie over them.

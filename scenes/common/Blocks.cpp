@@ -54,6 +54,16 @@ int chapter() { return userSettings[7].integer(1, 4, 1); }
 
 bool selected(int item) { return !currentInv.empty() && item > 0 && size_t(item) < invnames.size() && currentInv == invnames[size_t(item)]; }
 
+int slotWithin(int slot, int lo, int hi, int fallback) {
+    if (slot < 1 || slot > kGameDataSlots) return fallback;
+    const Value& v = gameData[size_t(slot)];
+    if (!v.isNumber()) return fallback;
+    double n = v.number();
+    if (!std::isfinite(n) || n < lo - 0.5 || n > hi + 0.5) return fallback;
+    double whole = std::round(n);
+    return std::abs(n - whole) < 1e-9 ? int(whole) : fallback;
+}
+
 // ---- pictures and hotspots -----------------------------------------------------------------
 
 Guard unless(int slot) {
@@ -68,6 +78,7 @@ Action say(int gameText) {
 }
 
 void leave(SceneRun& run, const std::string& scene, const std::string& effect, const EffectArgs& args) {
+    if (!findScene(scene)) return;  // a way to a place not built yet: the scene goes on as it was
     run.cleanUp();
     stagehand::changeScene(scene, effect, args);
 }

@@ -53,6 +53,9 @@ inline void markHintDone(int hint) { markHintsDone({hint}); }
 int chapter();
 // True when the item is the one selected in the satchel.
 bool selected(int item);
+// A saved whole number within [lo, hi]; anything else the file may hold (a boolean, a fraction,
+// a number out of range) gives the fallback, the puzzle's default.
+int slotWithin(int slot, int lo, int hi, int fallback);
 
 // ---- pictures and hotspots -----------------------------------------------------------------
 

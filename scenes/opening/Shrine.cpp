@@ -10,7 +10,9 @@
 #include "scenes/common/ArtSizes.hpp"
 #include "scenes/common/Blocks.hpp"
 #include "scenes/common/Cards.hpp"
+#include "scenes/common/Clouds.hpp"
 #include "scenes/common/Items.hpp"
+#include "scenes/common/World.hpp"
 #include "scenes/common/OrbShrine.hpp"
 
 namespace qv::scenes {
@@ -102,8 +104,6 @@ void playPearlGift(const std::shared_ptr<Image>& pearl) {
 
 // ---- the square ----------------------------------------------------------------------------
 
-bool rainbowStands() { return slotSet(rainbowActivated) && !slotSet(lakeStarTaken); }
-
 void climbStairs(SceneRun& run, const Rect&) {
     if (!slotSet(squareShrineOrbPlaced)) {
         popText(44);
@@ -150,16 +150,7 @@ ScenePtr vl_shrine1() {
     // The rainbow lies within the way left and, while it stands, keeps its touches from it.
     if (rainbowStands()) square.hotspot({{240, 240, 180, 140}, say(99), {}, true});
 
-    // The cloud drifts right and comes back mirrored from the far left.
-    run->addFrameHandler([weak = std::weak_ptr<Image>(cloud)] {
-        auto c = weak.lock();
-        if (!c) return;
-        c->x += 0.4f;
-        if (c->x > 780) {
-            c->x = -780;
-            c->yScale = -c->yScale;
-        }
-    });
+    animateClouds(*run, cloud, 780);
     startFrogLoops(run, frog);
     startShrine(*run, kSquareShrine, shrine.parts, shrine.way);
     playPearlGift(pearl);

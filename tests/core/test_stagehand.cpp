@@ -135,6 +135,9 @@ TEST_F(Stagehand, ReturnSceneAndResumeLocationByKindOfScene) {
         go(c.name);
         EXPECT_EQ(returnScene, c.returnScene) << c.name;
         EXPECT_EQ(userSettings[4], Value(c.resume)) << c.name;
+        // A cut-scene holds the lock until it has handed back to its location.
+        for (int i = 0; i < 600 && busy != 0; ++i) steps(1);
+        settle();
     }
     EXPECT_EQ(read("userdata.txt").find("tq_garden") != std::string::npos, true);
 }

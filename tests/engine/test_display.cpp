@@ -174,6 +174,55 @@ TEST_F(DisplayTest, ShapesAndGroupsContainWhatTheirBoxesCover) {
     EXPECT_FALSE(group->containsLocal({104, 4}));
 }
 
+// The knocker's swing: a sequence given as a list of the sheet's frames, played once.
+TEST_F(DisplayTest, ASequenceGivenAsAFrameListPlaysItsFramesInOrderOnce) {
+    auto sheet = std::make_shared<ImageSheet>(ImageSheet{.path = test::kBlue, .frameWidth = 10, .frameHeight = 10, .numFrames = 5});
+    const std::vector<int> swing{1, 2, 3, 4, 5, 4, 3, 2, 1, 2, 2, 1};
+    auto knocker = newSprite(&stage(), sheet, {{.name = "normal", .frames = swing, .time = 800, .loopCount = 1}});
+    int ended = 0;
+    knocker->onSequenceEnd = [&ended] { ++ended; };
+    for (int pass = 1; pass <= 2; ++pass) {
+        knocker->setSequence("normal");  // from its first frame again
+        knocker->play();
+        std::vector<int> shown;
+        int index = 0;
+        for (int i = 0; i < 60; ++i) {
+            steps(1);
+            if (knocker->frame() != index) shown.push_back(knocker->sheetFrame());
+            index = knocker->frame();
+        }
+        EXPECT_EQ(shown, swing) << "pass " << pass;
+        EXPECT_EQ(ended, pass);
+        EXPECT_FALSE(knocker->isPlaying());
+    }
+}
+
+// A weight that changes trays: it keeps its place in its new group, rides with that group and
+// keeps its touch handler.
+TEST_F(DisplayTest, APictureMovedToAnotherGroupStandsAndAnswersInThatGroup) {
+    auto left = newGroup(&stage());
+    left->y = 100;
+    auto right = newGroup(&stage());
+    right->y = 50;
+    auto weight = newRect(left.get(), 40, -10, 20, 20);
+    int touched = 0;
+    weight->onTouch([&touched](const TouchEvent&) { return ++touched, true; });
+    right->insert(weight);
+    EXPECT_EQ(weight->parent(), right.get());
+    EXPECT_EQ(left->numChildren(), 0u);
+    Vec2 at = weight->localToContent(0, 0);
+    EXPECT_EQ(at.x, 40);
+    EXPECT_EQ(at.y, 40);
+    transitionTo(right, {.y = 80.0f}, {.time = 100});
+    steps(10);
+    Engine::get().injectTouch(TouchEvent::Began, 40, 40);  // where it stood
+    steps(1);
+    EXPECT_EQ(touched, 0);
+    Engine::get().injectTouch(TouchEvent::Began, 40, 70);
+    steps(1);
+    EXPECT_EQ(touched, 1);
+}
+
 // A paused sprite holds its frame however long it waits, and play goes on from there; a
 // sequence played once ends after its frames, the pause not counted.
 TEST_F(DisplayTest, APausedSpriteHoldsItsFrameAndResumesFromIt) {

@@ -134,16 +134,28 @@ TEST_F(FilesTest, AReadOnlyFolderRefusesTheWriteAndKeepsTheOldFile) {
 TEST_F(FilesTest, TheDefaultFolderIsSdlsPreferenceFolderForTheGame) {
     const char* old = std::getenv("XDG_DATA_HOME");
     std::string saved = old ? old : "";
-    ::setenv("XDG_DATA_HOME", (root / "xdg").c_str(), 1);
-    setDocumentsDir({});
-    fs::path dir = documentsDir();
+    auto folderWith = [](const std::string& xdg) {
+        ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+        setDocumentsDir({});
+        return documentsDir();
+    };
+    fs::path dir = folderWith((root / "xdg").string());
+    // An empty one would put the saves at the filesystem root: there is no folder then.
+    fs::path none = folderWith("");
+    bool wroteWithout = writeLines("settings.txt", {"1"});
     if (old)
         ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else
         ::unsetenv("XDG_DATA_HOME");
-    EXPECT_TRUE(fs::equivalent(dir, root / "xdg" / "Quorvane" / "Quorvane"));
+    EXPECT_EQ(none, fs::path());
+    EXPECT_FALSE(wroteWithout);
+    EXPECT_FALSE(readLines("settings.txt"));
+
+    // The game's own name, once: no organisation folder above it.
+    setDocumentsDir(dir);
+    EXPECT_TRUE(fs::equivalent(dir, root / "xdg" / "Quorvane")) << dir;
     EXPECT_TRUE(writeLines("settings.txt", {"1"}));
-    EXPECT_TRUE(fs::exists(root / "xdg" / "Quorvane" / "Quorvane" / "settings.txt"));
+    EXPECT_TRUE(fs::exists(root / "xdg" / "Quorvane" / "settings.txt"));
 }
 
 }  // namespace

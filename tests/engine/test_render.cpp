@@ -2,9 +2,12 @@
 // so every check samples a few pixels away from edges and allows a few levels either way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "EngineFixture.hpp"
+#include "engine/Assets.hpp"
 #include "engine/Engine.hpp"
 #include "engine/Renderer.hpp"
 
@@ -156,6 +159,178 @@ TEST_F(RenderTest, AMissingImageIsAPlaceholderOfTheRequestedSize) {
     EXPECT_EQ(unsized->height, 100);
 }
 
+TEST_F(RenderTest, ATintMultipliesAnImagesColours) {
+    writePng("images/white.png", 40, 40, [](int, int) { return Rgba{255, 255, 255, 255}; });
+    auto dial = newImage(&stage(), "images/white.png", 40, 40);
+    dial->x = 100;
+    dial->y = 120;
+    auto blue = newImage(&stage(), test::kBlue, 40, 40);
+    blue->x = 200;
+    blue->y = 120;
+    dial->setFillColor(0, 1, 1);
+    blue->setFillColor(1, 1, 0.5f);
+    draw();
+    EXPECT_TRUE(looks(100, 120, {0, 255, 255, 255}));
+    EXPECT_TRUE(looks(200, 120, {0, 0, 128, 255}, 5));
+    dial->setFillColor(1, 1, 1);  // white is untinted
+    draw();
+    EXPECT_TRUE(looks(100, 120, kWhite));
+}
+
+// A stream hung from its top grows downwards, and a new fill midway colours all of it.
+TEST_F(RenderTest, ARectHungFromItsTopGrowsDownAndTakesAFillChangedMidway) {
+    auto stream = rect(&stage(), 160, 40, 20, 160, {1, 0, 0, 1});
+    stream->anchorY = 0;
+    stream->yScale = 0.001f;
+    transitionTo(stream, {.yScale = 1.0f}, {.time = 1000});
+    steps(30);  // about half way: 40 to 120
+    draw();
+    EXPECT_TRUE(looks(160, 50, kRed));
+    EXPECT_TRUE(looks(160, 100, kRed));
+    EXPECT_TRUE(looks(160, 140, kBlack));
+    EXPECT_TRUE(looks(160, 30, kBlack));
+    stream->setFillColor(0, 0.4f, 1);
+    steps(40);
+    draw();
+    EXPECT_TRUE(looks(160, 50, {0, 102, 255, 255}));
+    EXPECT_TRUE(looks(160, 195, {0, 102, 255, 255}));
+    EXPECT_TRUE(looks(160, 205, kBlack));
+}
+
+// Whatever takes touches unseen is outlined while its art is missing, just where touch finds
+// it: a light line along the edge and a dark one inside it, so that one shows on any colour.
+TEST_F(RenderTest, OutlinesWhatTakesTouchesUnseenWhileItsArtIsMissing) {
+    rect(&stage(), 240, 120, 160, 240, {1, 1, 1, 1});  // the right half of the screen is white
+    auto touchable = [](const ObjectPtr& o) {
+        o->alpha = 0;
+        o->isHitTestable = true;
+        o->onTouch([](const TouchEvent&) { return true; });
+    };
+    auto place = [&](Group* parent, const std::string& path, float x, float y) {
+        auto img = newImage(parent, path, 60, 40);
+        img->x = x;
+        img->y = y;
+        return img;
+    };
+    // Each spans x-30..x+30 and y-20..y+20; the edges sampled lie at x-30 and x-29.
+    struct Case {
+        const char* what;
+        float x, y;
+        bool outlined;
+    };
+    const Case cases[] = {
+        {"missing art on black", 50, 40, true},
+        {"missing art on white", 270, 40, true},
+        {"in a transparent group", 50, 100, true},
+        {"in a hidden group", 50, 160, false},
+        {"without a handler", 270, 100, false},
+        {"with its art", 270, 160, false},
+    };
+    touchable(place(&stage(), "images/none_a.png", 50, 40));
+    touchable(place(&stage(), "images/none_b.png", 270, 40));
+    auto faded = newGroup(&stage());
+    faded->alpha = 0;
+    touchable(place(faded.get(), "images/none_c.png", 50, 100));
+    auto hidden = newGroup(&stage());
+    hidden->isVisible = false;
+    touchable(place(hidden.get(), "images/none_d.png", 50, 160));
+    place(&stage(), "images/none_e.png", 270, 100)->alpha = 0;
+    touchable(place(&stage(), test::kBlue, 270, 160));
+    auto hotspot = newHitArea(&stage(), 160, 210, 60, 40);
+    hotspot->onTouch([](const TouchEvent&) { return true; });
+    draw();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rgba ground = c.x > 240 ? kWhite : kBlack;
+        int edge = int(c.x) - 30, y = int(c.y) + 10;  // clear of the label along the top
+        if (c.outlined) {
+            Rgba light = at(edge, y), dark = at(edge + 1, y);
+            EXPECT_GT(light.r + light.g + light.b, 3 * 200) << "light line";
+            EXPECT_LT(dark.r + dark.g + dark.b, 3 * 90) << "dark line";
+        } else {
+            EXPECT_TRUE(looks(edge, y, ground));
+            EXPECT_TRUE(looks(edge + 1, y, ground));
+        }
+        EXPECT_TRUE(looks(edge + 4, y, ground)) << "nothing but the lines";
+    }
+    // A plain touch area is outlined only when the game runs without any art.
+    EXPECT_TRUE(looks(130, 220, kBlack));
+    std::filesystem::remove_all(assets() / "images");
+    Assets::clearCaches();
+    draw();
+    Rgba light = at(130, 220);
+    EXPECT_GT(light.r + light.g + light.b, 3 * 200);
+}
+
+// Labels shrink to their box, then wrap, and never run past it: the file's name stays whole,
+// and a sheet frame's number stays even where the name cannot.
+TEST_F(RenderTest, PlaceholderLabelsFitTheirBoxes) {
+    struct Case {
+        std::string text, keep;
+        int w, h;
+        std::string begins, ends;  // the lines run together, without spaces; both empty: nothing fits
+    };
+    const Case cases[] = {
+        {"slider.png", "", 52, 52, "slider.png", "slider.png"},
+        {"journal_prevbutton_up@2x.png", "", 110, 60, "journal_prevbutton_up@2x.png", "journal_prevbutton_up@2x.png"},
+        {"imagesheet_inv@2x.png", "#12", 92, 96, "imagesheet_inv@2x.png#12", "imagesheet_inv@2x.png#12"},
+        {"imagesheet_inv@2x.png", "#12", 36, 18, "#12", "#12"},
+        {"vl_closeup_mantel_p12.jpg", "", 40, 24, "vl", "\u2026"},
+        {"vl_closeup_mantel_p12.jpg", "", 6, 6, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + " " + c.keep + " in " + std::to_string(c.w) + "x" + std::to_string(c.h));
+        LabelFit f = fitLabel(c.text, c.keep, c.w, c.h);
+        std::string shown;
+        for (const auto& line : f.lines) shown += line;
+        shown.erase(std::remove(shown.begin(), shown.end(), ' '), shown.end());
+        EXPECT_EQ(shown.substr(0, c.begins.size()), c.begins);
+        EXPECT_EQ(shown.substr(shown.size() - std::min(shown.size(), c.ends.size())), c.ends);
+        EXPECT_EQ(f.lines.empty(), c.begins.empty());
+        if (f.lines.empty()) continue;
+        EXPECT_LE(f.width, c.w - 2 * kLabelPadPx);
+        EXPECT_LE(f.height, c.h - 2 * kLabelPadPx);
+        // Whole names keep a size at which the dot of ".png" does not blur away.
+        if (shown == c.text + c.keep) {
+            EXPECT_GE(f.sizePx, 10);
+        }
+    }
+
+    // On the screen: the ink of each label lies inside its box, clear of its edges.
+    auto sheet = std::make_shared<ImageSheet>(ImageSheet{.path = "images/imagesheet_inv@2x.png", .frameWidth = 90,
+                                                         .frameHeight = 94, .numFrames = 49, .border = 1});
+    auto frame = newSprite(&stage(), sheet, {{.name = "normal", .start = 1, .count = 49}}, 92, 96);
+    frame->setFrame(12);
+    frame->x = 60;
+    frame->y = 60;
+    auto wide = newImage(&stage(), "images/journal_prevbutton_up@2x.png", 110, 60);
+    wide->x = 200;
+    wide->y = 60;
+    wide->xScale = -1;  // mirrored art, upright label
+    auto small = newImage(&stage(), "images/slider.png", 52, 52);
+    small->x = 160;
+    small->y = 180;
+    draw();
+    for (const DisplayObject* o : {static_cast<DisplayObject*>(frame.get()), static_cast<DisplayObject*>(wide.get()),
+                                   static_cast<DisplayObject*>(small.get())}) {
+        int left = int(o->x - o->width / 2), right = int(o->x + o->width / 2);
+        int top = int(o->y - o->height / 2), bottom = int(o->y + o->height / 2);
+        int inkLeft = 1000, inkRight = -1, inkTop = 1000, inkBottom = -1;
+        for (int y = top - 8; y < bottom + 8; ++y)
+            for (int x = left - 8; x < right + 8; ++x)
+                if (Rgba p = at(x, y); std::min({p.r, p.g, p.b}) > 215) {
+                    inkLeft = std::min(inkLeft, x), inkRight = std::max(inkRight, x);
+                    inkTop = std::min(inkTop, y), inkBottom = std::max(inkBottom, y);
+                }
+        SCOPED_TRACE(o->kind == DisplayObject::Kind::Sprite ? "frame" : static_cast<const Image*>(o)->path);
+        ASSERT_GE(inkRight, 0) << "no label";
+        EXPECT_GE(inkLeft, left + 2);
+        EXPECT_LE(inkRight, right - 3);
+        EXPECT_GE(inkTop, top + 2);
+        EXPECT_LE(inkBottom, bottom - 3);
+    }
+}
+
 // ---- layers (masks, snapshots) on the GPU path and on the software fallback --------------
 
 class RenderLayers : public RenderTest, public ::testing::WithParamInterface<bool> {
@@ -222,6 +397,21 @@ TEST_P(RenderLayers, AFadedSnapshotFadesLikeAnyObject) {
     rect(snap->group.get(), 0, 0, 100, 100, {1, 1, 1, 1});
     draw();
     EXPECT_TRUE(looks(160, 120, {128, 128, 128, 255}, 5));
+}
+
+// A group's mask stands at its offset from the group's origin; moved every frame, it sweeps.
+TEST_P(RenderLayers, AGroupsMaskMovedEveryFrameSweepsAcrossWhatItShows) {
+    auto layer = newGroup(&stage());
+    rect(layer.get(), 160, 120, 300, 100, {1, 0, 0, 1});
+    layer->setMask(test::kHalfMask);
+    layer->setMaskPosition(50, 120);  // white over 0..50
+    ListenerId sweep = addFrameListener([layer] { layer->setMaskPosition(layer->mask()->x + 10, 120); });
+    steps(10);  // white over 100..150
+    removeFrameListener(sweep);
+    draw();
+    EXPECT_TRUE(looks(125, 120, kRed));
+    EXPECT_TRUE(looks(75, 120, kBlack));
+    EXPECT_TRUE(looks(175, 120, kBlack));
 }
 
 // A mask turned on its own, its object standing still: the light half follows the mask.

@@ -256,6 +256,34 @@ TEST_F(TextLayoutTest, LatinWordInArabicReadsLeftToRight) {
     }
 }
 
+TEST_F(TextLayoutTest, KoreanBreaksBetweenWordsAndInsideAWordOnlyWhenItAloneIsTooWide) {
+    layout.setLanguage("ko");
+    const std::string text = "개굴! 오래된 포털을 지나 손님이 왔다고요? 정말 신나요! 돕고 싶지만, 배가 고파 죽겠어요.";
+    for (float width = 90; width <= 330; width += 40) {
+        SCOPED_TRACE(width);
+        auto lines = layout.wrapLines(request(text, "system", width));
+        ASSERT_GT(lines.size(), 1u);
+        EXPECT_EQ(joined(lines, " "), text);  // every break at a space: no word split
+        for (size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_LE(lineWidth(lines[i], "system"), width) << lines[i];
+            if (i + 1 < lines.size()) {
+                std::string nextWord = lines[i + 1].substr(0, lines[i + 1].find(' '));
+                EXPECT_GT(lineWidth(lines[i] + " " + nextWord, "system"), width) << lines[i];
+            }
+        }
+    }
+    // After punctuation with no space; and a word wider than the box, cut between syllables.
+    auto lists = layout.wrapLines(request("사과,배,포도,복숭아,수박,딸기", "system", 70));
+    ASSERT_GT(lists.size(), 1u);
+    for (size_t i = 0; i + 1 < lists.size(); ++i) EXPECT_EQ(lists[i].back(), ',') << lists[i];
+    const std::string word = "반딧불이가져다주면보답으로특별한";
+    auto cut = layout.wrapLines(request("손님 " + word, "system", 70));
+    ASSERT_GE(cut.size(), 3u);
+    EXPECT_EQ(cut.front(), "손님");  // the long word first moves to its own line
+    EXPECT_EQ(joined(std::vector<std::string>(cut.begin() + 1, cut.end()), ""), word);
+    for (const auto& line : cut) EXPECT_LE(lineWidth(line, "system"), 70.f) << line;
+}
+
 std::vector<long> columnInk(const SDL_Surface* s) {
     std::vector<long> out(static_cast<size_t>(s->w));
     for (int y = 0; y < s->h; ++y)

@@ -182,5 +182,25 @@ TEST_F(TouchTest, HandlersMayRemoveThemselvesAndOthersWhileTheTouchIsDelivered) 
     EXPECT_EQ(focus(), nullptr);
 }
 
+// Rings nested about one centre: the smaller circle lies above and takes the touch within its
+// radius; beyond it the touch reaches the larger one, and beyond every radius nothing does.
+TEST_F(TouchTest, HitCirclesTakeTouchesWithinTheirRadius) {
+    for (auto [name, radius] : {std::pair{"o", 100.0f}, {"m", 60.0f}, {"i", 20.0f}}) {
+        auto ring = newHitCircle(&stage(), 160, 120, radius);
+        ring->onTouch([this, n = std::string(name)](const TouchEvent&) { return log += n, true; });
+    }
+    struct Point {
+        float x, y;
+        const char* got;
+    };
+    const Point cases[] = {{160, 120, "i"}, {179, 120, "i"}, {160, 141, "m"}, {202, 162, "m"},
+                           {218, 120, "m"}, {222, 120, "o"}, {230, 190, "o"}, {232, 192, ""}};
+    for (const auto& c : cases) {
+        log.clear();
+        touch(TouchEvent::Began, c.x, c.y);
+        EXPECT_EQ(log, c.got) << c.x << "," << c.y;
+    }
+}
+
 }  // namespace
 }  // namespace qv

@@ -281,6 +281,7 @@ TEST_F(FrontEnd, LanguageScreenSwitchesEverythingAtOnce) {
     EXPECT_EQ(de->x, 121);
     EXPECT_EQ(de->y, 407);
     EXPECT_FLOAT_EQ(de->alpha, 0.6f);
+    EXPECT_EQ(de->artLabel, "Deutsch");  // names the cell while the painted list is missing
     EXPECT_TRUE(showsText("(Optionen)"));
     auto* heading = static_cast<Text*>(find("heading"));
     ASSERT_NE(heading, nullptr);

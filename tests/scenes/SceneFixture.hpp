@@ -1,9 +1,12 @@
 // The whole game started headless, with helpers to enter a scene, touch it and find its parts.
 #pragma once
 
+#include <initializer_list>
+#include <sstream>
 #include <string>
 
 #include "core/Hud.hpp"
+#include "core/Saves.hpp"
 #include "core/Stagehand.hpp"
 #include "engine/Audio.hpp"
 #include "tests/core/CoreFixture.hpp"
@@ -38,6 +41,19 @@ protected:
             if (!found && o.kind == DisplayObject::Kind::Image && static_cast<Image&>(o).path == path && --nth == 0) found = &o;
         });
         return found;
+    }
+    // Sets the slots and saves them, as earlier play would have.
+    static void given(std::initializer_list<int> slots) {
+        for (int s : slots) gameData[size_t(s)] = Value(true);
+        saveGameData();
+    }
+    // The slot's line in the saved table.
+    std::string savedSlot(int slot) const {
+        std::istringstream in(read("gamedata.txt"));
+        std::string line;
+        for (int k = 1; k <= slot && std::getline(in, line); ++k) {
+        }
+        return line;
     }
     static Text* textShowing(const std::string& s) {
         Text* found = nullptr;
