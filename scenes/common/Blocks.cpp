@@ -61,7 +61,7 @@ int slotWithin(int slot, int lo, int hi, int fallback) {
     double n = v.number();
     if (!std::isfinite(n) || n < lo - 0.5 || n > hi + 0.5) return fallback;
     double whole = std::round(n);
-    return std::abs(n - whole) < 1e-9 ? int(whole) : fallback;
+    return std::abs(n - whole) < 1e-9 ? clampedInt(whole, lo, hi, fallback) : fallback;
 }
 
 // ---- pictures and hotspots -----------------------------------------------------------------
