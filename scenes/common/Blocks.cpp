@@ -143,7 +143,7 @@ void takeSteps(const TakeItem& take, const std::function<void()>& showTaken) {
     updateInventory(take.item);
     setSlot(take.takenSlot);
     if (showTaken) showTaken();
-    playSFX("sfx_takeitem");
+    playSFX(take.sound);
     popText(take.text);
 }
 

@@ -115,6 +115,7 @@ void itemUseTest(const ItemUse& use);
 
 struct TakeItem {
     int item = 0, takenSlot = 0, hint = 0, text = 0;
+    std::string sound = "sfx_takeitem";  // one take sounds otherwise
 };
 // The take steps: hint, item, slot, `showTaken` (patch shown or item hidden), sound, text. The
 // item is always saved before the slot that says it was taken, so that a kill between the two

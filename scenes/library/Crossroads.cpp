@@ -9,6 +9,7 @@
 #include "core/Sound.hpp"
 #include "scenes/common/ArtSizes.hpp"
 #include "scenes/common/Blocks.hpp"
+#include "scenes/common/Sheets.hpp"
 #include "scenes/common/Exits.hpp"
 #include "scenes/common/Items.hpp"
 #include "scenes/common/Steps.hpp"
@@ -93,9 +94,7 @@ ScenePtr vl_crossroads() {
     crossroads.picture("images/vl_crossroads_rainbow.jpg", 880, 110, kRainbow.w, kRainbow.h, rainbowStands());
     auto hole = crossroads.picture("images/vl_crossroads_hole.png", 480, 465, kHole.w, kHole.h, slotSet(holeDug));
 
-    auto sheet = std::make_shared<ImageSheet>(ImageSheet{.path = "images/vl_imagesheet_crossroads_fireflies.png",
-                                                         .frameWidth = 78, .frameHeight = 98, .numFrames = 29,
-                                                         .border = 1, .sheetWidth = 800, .sheetHeight = 300});
+    auto sheet = frameSheet("images/vl_imagesheet_crossroads_fireflies.png", 78, 98, 29, 800, 300);
     auto fireflies = newSprite(scene.get(), sheet, {{.name = "normal", .start = 1, .count = 29, .time = 1800}});
     fireflies->x = 680;
     fireflies->y = 360;

@@ -14,6 +14,7 @@
 #include "core/Sound.hpp"
 #include "scenes/common/ArtSizes.hpp"
 #include "scenes/common/Blocks.hpp"
+#include "scenes/common/Sheets.hpp"
 #include "scenes/common/Items.hpp"
 #include "scenes/common/Steps.hpp"
 
@@ -222,9 +223,7 @@ ScenePtr vl_closeup_piano2() {
     orb->alpha = taken ? 0.0f : 1.0f;
     auto glow = front.picture("images/vl_closeup_piano2_orbglow.png", 480, 320, kOrbGlow.w, kOrbGlow.h, true, orb.get());
     front.picture("images/vl_closeup_piano2_orb.png", 480, 320, kOrb.w, kOrb.h, true, orb.get());
-    auto sheet = std::make_shared<ImageSheet>(ImageSheet{.path = "images/vl_imagesheet_orbparticles.jpg", .frameWidth = 198,
-                                                         .frameHeight = 198, .numFrames = 24, .border = 1,
-                                                         .sheetWidth = 1000, .sheetHeight = 1000});
+    auto sheet = frameSheet("images/vl_imagesheet_orbparticles.jpg", 198, 198, 24, 1000, 1000);
     auto particles = newSprite(orb.get(), sheet, {{.name = "normal", .start = 1, .count = 24, .time = 500}});
     particles->x = 490;
     particles->y = 330;
