@@ -8,6 +8,14 @@
 
 namespace qv::scenes {
 
+// How one scene's cloud drifts: units a frame, where it wraps and where it comes back.
+struct CloudDrift {
+    float step = 0.4f;
+    float wrapAfterX = 780;
+    float wrapToX = -780;
+};
+
 void animateClouds(SceneRun& run, const std::shared_ptr<Image>& cloud, float wrapAfterX);
+void animateClouds(SceneRun& run, const std::shared_ptr<Image>& cloud, const CloudDrift& drift);
 
 }  // namespace qv::scenes
