@@ -22,7 +22,7 @@ constexpr ArtSize kTorchFrame{148, 198};
 constexpr ArtSize kDoor{220, 420};
 constexpr ArtSize kWhiteDoor{240, 440};
 constexpr ArtSize kFeather{110, 160};
-constexpr ArtSize kShrineFront{240, 330};
+constexpr ArtSize kShrineFront{240, 240};
 constexpr ArtSize kCandle{120, 300};
 constexpr ArtSize kFlame{60, 110};
 
@@ -97,7 +97,7 @@ ScenePtr vl_cityedge() {
     ShrineParts shrine = addShrineOrb(edge, kCityEdgeShrine);
     auto whiteDoor = edge.picture("images/vl_cityedge_whitedoor.jpg", 478, 342, kWhiteDoor.w, kWhiteDoor.h, false);
     addShrineSymbols(edge, kCityEdgeShrine, shrine);
-    edge.picture("images/vl_cityedge_block.png", kCityEdgeShrine.orbX, kCityEdgeShrine.restY + 20, kShrineFront.w, kShrineFront.h);
+    edge.picture("images/vl_cityedge_block.png", kCityEdgeShrine.orbX, kCityEdgeShrine.restY + 80, kShrineFront.w, kShrineFront.h);
 
     Candle candle;
     candle.shade = newRect(edge.scene.get(), 480, 320, 1440, 726);

@@ -28,7 +28,9 @@ constexpr ArtSize kGemTile{170, 140};
 constexpr ArtSize kTileEdge{30, 140};
 constexpr ArtSize kBoardCompass{200, 260};
 
-constexpr CloudDrift kDrift{.step = 0.6f, .wrapAfterX = 1500, .wrapToX = 300};
+// Put back at x 300 the cloud would pop into the middle of the sky; it comes back past the
+// left edge instead, as the same cloud does over the chasm and the dragon path.
+constexpr CloudDrift kDrift{.step = 0.6f, .wrapAfterX = 1500, .wrapToX = -780};
 
 // ---- the terrace ---------------------------------------------------------------------------
 
