@@ -17,8 +17,8 @@ namespace {
 
 // Sizes of the turtle's pictures, which the art will bring; placeholders stand in until then.
 constexpr ArtSize kSymbol{70, 70};
-constexpr ArtSize kPlate{150, 130};
-constexpr ArtSize kShellBlock{330, 300};
+constexpr ArtSize kPlate{120, 100};
+constexpr ArtSize kShellBlock{260, 220};
 
 struct LimbArt {
     const char* image;
