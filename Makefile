@@ -6,6 +6,10 @@ BENCH := build/bench
 FUZZ := build/fuzz
 FUZZ_SECONDS ?= 15
 export LSAN_OPTIONS := suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
+# The leak check's walk of a thread's dynamic TLS can meet a stale entry at exit and crash,
+# depending only on the memory layout (the length of a path is enough to change it), failing a
+# run that passed; the check does without that walk.
+export ASAN_OPTIONS := intercept_tls_get_addr=0
 export UBSAN_OPTIONS := print_stacktrace=1:halt_on_error=1
 
 .PHONY: run test bench fuzz deps build clean

@@ -236,6 +236,8 @@ void deselectInventoryItem() {
         move("bubble", bubbleLayer, {.alpha = 0.0f}, 200, 0, Easing::Linear);
 }
 
+bool inWindow(const Group& item) { return item.x >= windowLeft() && item.x <= windowRight(); }
+
 ItemWidget makeItem(const std::string& name, int position) {
     ItemWidget w;
     w.name = name;
@@ -248,7 +250,11 @@ ItemWidget makeItem(const std::string& name, int position) {
     w.highlight = art(w.group.get(), "images/invitem_hl", ".png", 46, 48);
     w.highlight->alpha = 0;
     auto hit = newHitArea(w.group.get(), 0, 0, 46 * U(), 48 * U());
-    hit->onTouch([name](const TouchEvent& e) {
+    hit->onTouch([name, place = std::weak_ptr<Group>(w.group)](const TouchEvent& e) {
+        // An item of another page stands unseen beside the window (the next one under the
+        // arrow): it is not there to be touched.
+        auto g = place.lock();
+        if (!g || !inWindow(*g)) return false;
         if (began(e) && busy == 0) selectItem(name);
         return true;
     });
@@ -256,7 +262,7 @@ ItemWidget makeItem(const std::string& name, int position) {
 }
 
 void updateItemVisibility() {
-    for (auto& w : items) w.group->alpha = (w.group->x >= windowLeft() && w.group->x <= windowRight()) ? 1.0f : 0.0f;
+    for (auto& w : items) w.group->alpha = inWindow(*w.group) ? 1.0f : 0.0f;
 }
 
 void updatePageArrows() {

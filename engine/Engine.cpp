@@ -61,6 +61,13 @@ public:
         std::erase_if(entries_, [](const Entry& e) { return e.removed || !scopeAlive(e.scope); });
     }
     void clear() { entries_.clear(); }
+    // Those that would still run: not removed and in a scope that lives.
+    size_t live() const {
+        size_t n = 0;
+        for (const auto& e : entries_)
+            if (!e.removed && scopeAlive(e.scope)) ++n;
+        return n;
+    }
 
 private:
     struct Entry {
@@ -231,6 +238,8 @@ void cancelTimer(TimerId id) {
 ListenerId addFrameListener(std::function<void()> fn) { return g_listeners.add(std::move(fn)); }
 
 void removeFrameListener(ListenerId id) { g_listeners.remove(id); }
+
+size_t frameListenerCount() { return g_listeners.live(); }
 
 ListenerId addPointerListener(std::function<void(const PointerEvent&)> fn) { return g_pointerListeners.add(std::move(fn)); }
 

@@ -46,6 +46,8 @@ void cancelTimer(TimerId id);
 using ListenerId = std::uint64_t;
 ListenerId addFrameListener(std::function<void()> fn);
 void removeFrameListener(ListenerId id);
+// The per-frame listeners that would run on the next frame.
+size_t frameListenerCount();
 
 // ---- transitions ---------------------------------------------------------------------------
 

@@ -60,6 +60,16 @@ int chapter() {
 
 bool selected(int item) { return !currentInv.empty() && item > 0 && size_t(item) < invnames.size() && currentInv == invnames[size_t(item)]; }
 
+int slotWithin(int slot, int lo, int hi, int fallback) {
+    if (slot < 1 || slot > kGameDataSlots) return fallback;
+    const Value& v = gameData[size_t(slot)];
+    if (!v.isNumber()) return fallback;
+    double n = v.number();
+    if (!std::isfinite(n) || n < lo - 0.5 || n > hi + 0.5) return fallback;
+    double whole = std::round(n);
+    return std::abs(n - whole) < 1e-9 ? int(whole) : fallback;
+}
+
 // ---- pictures and hotspots -----------------------------------------------------------------
 
 Guard unless(int slot) {
@@ -148,7 +158,7 @@ void takeSteps(const TakeItem& take, const std::function<void()>& showTaken) {
     updateInventory(take.item);
     if (!take.slotFirst) setSlot(take.takenSlot);
     if (showTaken) showTaken();
-    playSFX("sfx_takeitem");
+    playSFX(take.sound);
     popText(take.text);
 }
 

@@ -53,6 +53,9 @@ inline void markHintDone(int hint) { markHintsDone({hint}); }
 int chapter();
 // True when the item is the one selected in the satchel.
 bool selected(int item);
+// A saved whole number within [lo, hi]; anything else the file may hold (a boolean, a fraction,
+// a number out of range) gives the fallback, the puzzle's default.
+int slotWithin(int slot, int lo, int hi, int fallback);
 
 // ---- pictures and hotspots -----------------------------------------------------------------
 
@@ -115,6 +118,7 @@ void itemUseTest(const ItemUse& use);
 struct TakeItem {
     int item = 0, takenSlot = 0, hint = 0, text = 0;
     bool slotFirst = false;  // a few scenes set the slot before the item is added
+    std::string sound = "sfx_takeitem";  // one take sounds otherwise
 };
 // The take steps: hint, item and slot, `showTaken` (patch shown or item hidden), sound, text.
 void takeSteps(const TakeItem& take, const std::function<void()>& showTaken);

@@ -48,8 +48,8 @@ ContinueButton addContinueButton(Group* parent) {
     return c;
 }
 
-void ContinueButton::fadeIn(double delayMs) const {
-    transitionTo(button, {.alpha = 1.0f}, {.time = 500, .delay = delayMs});
+void ContinueButton::fadeIn(double delayMs, std::function<void()> done) const {
+    transitionTo(button, {.alpha = 1.0f}, {.time = 500, .delay = delayMs, .onComplete = std::move(done)});
     if (caption->isVisible) transitionTo(caption, {.alpha = 1.0f}, {.time = 500, .delay = delayMs});
 }
 
@@ -119,15 +119,19 @@ void CaptionCard::showText(int gameText) {
 }
 
 void CaptionCard::bringTextIn(double textDelay, double buttonDelay, bool releaseLock, bool banner) {
-    button.fadeIn(buttonDelay);
+    // The first page lets go when its text is in; a turned page may wait for the button.
+    bool atButton = releaseLock && page > 1 && setup.lockUntilButtonBack;
+    button.fadeIn(buttonDelay, [atButton] {
+        if (atButton) --busy;
+    });
     if (!banner) {
-        if (releaseLock) --busy;
+        if (releaseLock && !atButton) --busy;
         return;
     }
     bool hasText = !text->text().empty();
     transitionTo(bar, {.alpha = hasText ? 0.85f : 0.0f}, {.time = 500, .delay = textDelay});
-    transitionTo(text, {.alpha = 1.0f}, {.time = 500, .delay = textDelay, .onComplete = [releaseLock] {
-                                             if (releaseLock) --busy;
+    transitionTo(text, {.alpha = 1.0f}, {.time = 500, .delay = textDelay, .onComplete = [releaseLock, atButton] {
+                                             if (releaseLock && !atButton) --busy;
                                          }});
 }
 

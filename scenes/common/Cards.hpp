@@ -15,8 +15,8 @@ namespace qv::scenes {
 struct ContinueButton {
     std::shared_ptr<Image> button, pressed;
     std::shared_ptr<Text> caption;
-    // Button and caption come in over 500 ms after the delay.
-    void fadeIn(double delayMs) const;
+    // Button and caption come in over 500 ms after the delay; `done` runs when the button is in.
+    void fadeIn(double delayMs, std::function<void()> done = {}) const;
     // First contact, busy 0 and, with `alphaTest`, the button more than 80 % there.
     bool accepts(const TouchEvent& e, bool alphaTest) const;
     // "sfx_button" and the pressed picture: the press's only feedback.
@@ -44,6 +44,8 @@ struct CaptionCardSetup {
     double textDelay = 2000, buttonDelay = 3500;            // later pages, from the page swap
     bool alphaTest = true;             // the button answers only once it is more than 80 % there
     bool holdBusyOnFirstPage = false;  // the lock is held until the first text is in
+    // A page turned holds the lock until the button is back rather than until the text is in.
+    bool lockUntilButtonBack = false;
 };
 
 class CaptionCard {

@@ -9,6 +9,7 @@
 #include "core/Sound.hpp"
 #include "scenes/common/ArtSizes.hpp"
 #include "scenes/common/Blocks.hpp"
+#include "scenes/common/Steps.hpp"
 #include "scenes/common/Items.hpp"
 
 namespace qv::scenes {
@@ -39,9 +40,7 @@ struct Door {
 using DoorPtr = std::shared_ptr<Door>;
 
 void placeWheel(const DoorPtr& door) {
-    markHintDone(31);
-    updateInventory(itemName(itemSymbolWheel), 0);
-    setSlot(doorWheelPlaced);
+    useUpItem(itemSymbolWheel, 31, doorWheelPlaced);
     door->wheels[2]->alpha = door->frame->alpha = door->shadow->alpha = 1;
     playSFX("sfx_vl_place_alchemy_wheel");
     popText(49);

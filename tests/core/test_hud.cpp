@@ -244,6 +244,25 @@ TEST_F(Hud, SelectionAndCaption) {
     EXPECT_EQ(currentInv, itemName(1));
 }
 
+// On page 0 the seventh item stands unseen just right of the window, partly under the next
+// arrow: a touch there selects nothing.
+TEST_F(Hud, AnItemOfAnotherPageTakesNoTouch) {
+    play();
+    for (int item = 2; item <= 7; ++item) updateInventory(item);
+    steps(40);
+    float u = float(retinaMultiplier), x, y;
+    ASSERT_TRUE(hud::itemCentre(7, x, y));
+    tap(1136 / 2 - 161 * u, y);  // the previous arrow, back to page 0
+    EXPECT_EQ(hud::inventoryPage(), 0);
+    ASSERT_TRUE(hud::itemCentre(7, x, y));
+    EXPECT_GT(x, 1136 / 2 + 123 * u);
+    tap(x + 18 * u, y);
+    EXPECT_EQ(currentInv, "");
+    ASSERT_TRUE(hud::itemCentre(6, x, y));
+    tap(x, y);
+    EXPECT_EQ(currentInv, itemName(6));
+}
+
 TEST_F(Hud, BannerColourAndTime) {
     play();
     popText(6);  // flag 1

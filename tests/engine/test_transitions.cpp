@@ -263,15 +263,19 @@ TEST_F(EngineTimers, CancelledTimersNeverRunEvenWhenCancelledByAnEarlierOne) {
 
 TEST_F(EngineTimers, FrameListenersRunEveryFrameUntilRemoved) {
     int a = 0, b = 0;
+    const size_t before = frameListenerCount();
     ListenerId la = addFrameListener([&] { ++a; });
     ListenerId lb = 0;
     lb = addFrameListener([&] {
         if (++b == 3) removeFrameListener(lb);  // removing itself
     });
+    EXPECT_EQ(frameListenerCount(), before + 2);
     steps(5);
     EXPECT_EQ(a, 5);
     EXPECT_EQ(b, 3);
+    EXPECT_EQ(frameListenerCount(), before + 1);
     removeFrameListener(la);
+    EXPECT_EQ(frameListenerCount(), before);
     steps(2);
     EXPECT_EQ(a, 5);
 }
@@ -302,8 +306,10 @@ TEST_F(EngineScopes, WhatASceneStartedDiesWithItsGroupAndTheRootsSurvives) {
 
     steps(1);
     EXPECT_EQ(sceneCalls, 1);  // the listener's first frame
+    const size_t withScene = frameListenerCount();
     scene->removeSelf();
     EXPECT_TRUE(sceneScope->cancelled());
+    EXPECT_EQ(frameListenerCount(), withScene - 1);  // no longer counted, even before the next frame
     Engine::get().injectTouch(TouchEvent::Began, 0, 0);
     steps(10);
     EXPECT_EQ(sceneCalls, 1);

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 
 #include "core/Hud.hpp"
@@ -40,11 +41,6 @@ struct StepSaves {
 
 class SceneFixture : public QuietCoreFixture {
 protected:
-    // Sets the slots and saves them, as earlier play would have.
-    static void given(std::initializer_list<int> slots) {
-        for (int s : slots) gameData[size_t(s)] = Value(true);
-        saveGameData();
-    }
     // Enters the scene as a location is entered in play, the HUD in game mode.
     void enterInGame(const std::string& scene) {
         hud::changeHUDtoGame();
@@ -97,6 +93,19 @@ protected:
             if (!found && o.kind == DisplayObject::Kind::Image && static_cast<Image&>(o).path == path && --nth == 0) found = &o;
         });
         return found;
+    }
+    // Sets the slots and saves them, as earlier play would have.
+    static void given(std::initializer_list<int> slots) {
+        for (int s : slots) gameData[size_t(s)] = Value(true);
+        saveGameData();
+    }
+    // The slot's line in the saved table.
+    std::string savedSlot(int slot) const {
+        std::istringstream in(read("gamedata.txt"));
+        std::string line;
+        for (int k = 1; k <= slot && std::getline(in, line); ++k) {
+        }
+        return line;
     }
     static Text* textShowing(const std::string& s) {
         Text* found = nullptr;

@@ -9,6 +9,7 @@
 #include "engine/Script.hpp"
 #include "scenes/common/Blocks.hpp"
 #include "scenes/common/Items.hpp"
+#include "tests/scenes/SaveOrder.hpp"
 #include "tests/scenes/SceneFixture.hpp"
 
 namespace qv::test {
@@ -144,7 +145,9 @@ TEST_F(Alchemy, EveryWindowWantsTheWheelUntilItIsPlaced) {
     hud::selectItem(itemName(itemSymbolWheel));
     ASSERT_EQ(currentInv, itemName(itemSymbolWheel));
     Engine::get().audio().clearLog();
+    SaveOrder order(saves);
     tap(kWheelX[0], 260);
+    EXPECT_TRUE(order.inOrder("gamedata.txt", "inventory.txt"));  // placed before it leaves the satchel
     EXPECT_TRUE(slotSet(doorWheelPlaced));
     EXPECT_FALSE(carries(itemSymbolWheel));
     EXPECT_EQ(removedHints[31], 0);

@@ -32,14 +32,6 @@ protected:
         if (stagehand::currentSceneName() == "vl_shrine1") enter("vl_outside_planetarium");
         enter("vl_shrine1");
     }
-    // The slot's line in the saved table.
-    std::string savedSlot(int slot) const {
-        std::istringstream in(read("gamedata.txt"));
-        std::string line;
-        for (int k = 1; k <= slot && std::getline(in, line); ++k) {
-        }
-        return line;
-    }
     static bool wrongItemText() { return hud::bannerText() >= 1 && hud::bannerText() <= 3; }
 };
 

@@ -1,7 +1,6 @@
 // The orb shrine's reveal, one routine for every shrine, on a small shrine of the test's own
 // built with each shrine's row and way: the orb rising, the lock held from the build to the
 // way's last fade, played once, and the finished state on later builds.
-#include <sstream>
 
 #include "scenes/common/OrbShrine.hpp"
 #include "tests/scenes/SceneFixture.hpp"
@@ -69,14 +68,6 @@ protected:
         steps(1);  // the swap
     }
     void at(double msAfterBuild) { run(builtAt + msAfterBuild - now()); }
-    // The slot's line in the saved table.
-    std::string savedSlot(int slot) const {
-        std::istringstream in(read("gamedata.txt"));
-        std::string line;
-        for (int k = 1; k <= slot && std::getline(in, line); ++k) {
-        }
-        return line;
-    }
     static DisplayObject* way(const std::string& name) { return image("images/tq_way_" + name + ".png"); }
 };
 

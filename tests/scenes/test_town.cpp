@@ -290,19 +290,26 @@ TEST_F(Town, DamagedArrangementsGiveThePuzzlesTheirDefaultLayouts) {
     EXPECT_EQ(image("images/vl_closeup_planetpuzzle_planet2.png")->rotation, 90);
 }
 
-// The garden is not built yet: its way does nothing at all, and the square's cloud drifts on.
+// A way into a place not built yet does nothing at all: the scene it leaves from goes on
+// running (a square of the test's own, whose per-frame count stands for the drifting cloud).
 TEST_F(Town, WayIntoAPlaceNotBuiltLeavesTheSquareAsItWas) {
+    static int frames = 0;
     ASSERT_TRUE(start());
-    ASSERT_EQ(findScene("vl_garden"), nullptr);
-    enterInGame("vl_outside_planetarium");
-    auto* cloud = image("images/vl_shrine1_cloud1.png");
-    ASSERT_NE(cloud, nullptr);
+    ASSERT_EQ(findScene("tq_not_built"), nullptr);
+    if (!findScene("tq_dead_end"))
+        registerScene("tq_dead_end", [] {
+            SceneBuilder b;
+            b.hotspot({{254, 600, 37, 300}, walk("tq_not_built")});
+            b.run->addFrameHandler([] { ++frames; });
+            return b.build();
+        });
+    enterInGame("tq_dead_end");
     tap(37, 300);
-    float x = cloud->x;
+    int before = frames;
     run(500);
-    EXPECT_EQ(stagehand::currentSceneName(), "vl_outside_planetarium");
+    EXPECT_EQ(stagehand::currentSceneName(), "tq_dead_end");
     EXPECT_EQ(busy, 0);
-    EXPECT_NEAR(cloud->x, x + 0.4f * 30, 0.01);
+    EXPECT_EQ(frames - before, 30);
 }
 
 // Where the steps save: an item given lands before the slot that says so, an item used leaves
