@@ -12,13 +12,13 @@
 #include "scenes/common/Exits.hpp"
 #include "scenes/common/Items.hpp"
 #include "scenes/common/OrbShrine.hpp"
+#include "scenes/common/Sheets.hpp"
 
 namespace qv::scenes {
 namespace {
 
 // Sizes of the city edge's own pictures, which the art will bring; placeholders stand in until then.
 constexpr ArtSize kCloud{1024, 364};
-constexpr ArtSize kTorchFrame{148, 198};
 constexpr ArtSize kDoor{220, 420};
 constexpr ArtSize kWhiteDoor{240, 440};
 constexpr ArtSize kFeather{110, 160};
@@ -85,13 +85,9 @@ ScenePtr vl_cityedge() {
     edge.background("images/vl_cityedge_bg.jpg");
     auto sky = edge.maskedGroup("images/vl_cityedge_cloudmask.jpg");
     auto cloud = edge.picture("images/vl_shrine1_cloud1.png", 400, 50, kCloud.w, kCloud.h, true, sky.get());
-    auto sheet = std::make_shared<ImageSheet>(ImageSheet{.path = "images/vl_imagesheet_cityedge_fire.jpg",
-                                                         .frameWidth = int(kTorchFrame.w), .frameHeight = int(kTorchFrame.h),
-                                                         .numFrames = 24, .border = 1, .sheetWidth = 900, .sheetHeight = 800});
-    auto torch = newSprite(edge.scene.get(), sheet, {{.name = "normal", .start = 1, .count = 24, .time = 1200, .loopCount = 0}},
-                           kTorchFrame.w, kTorchFrame.h);
-    torch->x = 243;
-    torch->y = 123;
+    auto torch = addSprite(edge, {.sheet = "images/vl_imagesheet_cityedge_fire.jpg", .frameW = 148, .frameH = 198, .frames = 24,
+                                  .sheetW = 900, .sheetH = 800, .ms = 1200, .loops = true},
+                           243, 123);
     auto door = edge.picture("images/vl_cityedge_door.jpg", 489, 354, kDoor.w, kDoor.h, revealed);
     auto feather = edge.picture("images/vl_cityedge_feather.jpg", 50, 270, kFeather.w, kFeather.h, !slotSet(featherTaken));
     ShrineParts shrine = addShrineOrb(edge, kCityEdgeShrine);

@@ -10,6 +10,7 @@
 #include "scenes/common/Blocks.hpp"
 #include "scenes/common/Exits.hpp"
 #include "scenes/common/Items.hpp"
+#include "scenes/common/Sheets.hpp"
 #include "scenes/common/Steps.hpp"
 #include "scenes/mountain/StormySky.hpp"
 
@@ -21,7 +22,6 @@ constexpr ArtSize kLightning{420, 300};
 constexpr ArtSize kMouth{120, 90};
 constexpr ArtSize kAcorns{90, 70};
 constexpr ArtSize kFireControlView{150, 150};
-constexpr ArtSize kFireFrame{254, 126};
 constexpr ArtSize kSocketGem{110, 110};
 constexpr ArtSize kLever{60, 240};
 
@@ -84,14 +84,9 @@ ScenePtr vl_mountain2() {
     path.picture("images/vl_mountain2_firecontrol2.jpg", cx, cy, v.w, v.h, gem1 && !gem2);
     path.picture("images/vl_mountain2_firecontrol3.jpg", cx, cy, v.w, v.h, gem2 && !gem1);
     path.picture("images/vl_mountain2_firecontrol4.jpg", cx, cy, v.w, v.h, gem1 && gem2 && !frozen);
-    auto sheet = std::make_shared<ImageSheet>(ImageSheet{.path = "images/vl_imagesheet_dragonfire.jpg",
-                                                         .frameWidth = int(kFireFrame.w), .frameHeight = int(kFireFrame.h),
-                                                         .numFrames = 24, .border = 1, .sheetWidth = 1024, .sheetHeight = 768});
-    dragon.fire = newSprite(path.scene.get(), sheet, {{.name = "normal", .start = 1, .count = 24, .time = 800, .loopCount = 1}},
-                            kFireFrame.w, kFireFrame.h);
-    dragon.fire->x = 682;
-    dragon.fire->y = 154;
-    dragon.fire->alpha = 0;
+    dragon.fire = addSprite(path, {.sheet = "images/vl_imagesheet_dragonfire.jpg", .frameW = 254, .frameH = 126, .frames = 24,
+                                   .sheetW = 1024, .sheetH = 768, .ms = 800},
+                            682, 154, false);
     run->pauseOnCleanUp(dragon.fire);
 
     path.hotspots({

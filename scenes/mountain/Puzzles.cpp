@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "scenes/common/Blocks.hpp"
+
 namespace qv::scenes {
 
 // ---- the gem board -------------------------------------------------------------------------
@@ -30,12 +32,11 @@ std::string_view gemColour(int tile) { return validTile(tile) ? kGemColours[size
 
 bool gemsMatch(int a, int b) { return a != b && validTile(a) && validTile(b) && gemColour(a) == gemColour(b); }
 
-GemFound checkedGemCovers(const std::array<Value, kGemTiles>& covers) {
+GemFound checkedGemCovers(const std::array<int, kGemTiles>& covers) {
     GemFound found{};
     for (size_t k = 0; k < covers.size(); ++k) {
-        const Value& v = covers[k];
-        if (!v.isNumber() || (v.number() != 0 && v.number() != 1)) return {};
-        found[k] = v.number() == 0;
+        if (covers[k] != 0 && covers[k] != 1) return {};
+        found[k] = covers[k] == 0;
     }
     for (int a = 1; a <= kGemTiles; ++a)
         for (int b = 1; b <= kGemTiles; ++b)
@@ -45,8 +46,8 @@ GemFound checkedGemCovers(const std::array<Value, kGemTiles>& covers) {
 }
 
 GemFound savedGemCovers() {
-    std::array<Value, kGemTiles> covers;
-    for (int k = 1; k <= kGemTiles; ++k) covers[size_t(k - 1)] = gameData[size_t(gemTileCover1 + k - 1)];
+    std::array<int, kGemTiles> covers{};
+    for (int k = 1; k <= kGemTiles; ++k) covers[size_t(k - 1)] = slotWithin(gemTileCover1 + k - 1, 0, 1, -1);
     return checkedGemCovers(covers);
 }
 
@@ -77,17 +78,11 @@ const LimbPose& limbPose(int limb, int pose) {
     return kPoseTable[size_t(poseSymbol(limb, pose) - 1)];
 }
 
-TurtlePoses checkedTurtlePoses(const std::array<Value, kTurtleLimbs>& saved) {
-    TurtlePoses poses = kTurtleStart;
-    for (size_t k = 0; k < saved.size(); ++k)
-        if (saved[k].isNumber() && (saved[k].number() == 1 || saved[k].number() == 2)) poses[k] = int(saved[k].number());
-    return poses;
-}
-
 TurtlePoses savedTurtlePoses() {
-    std::array<Value, kTurtleLimbs> saved;
-    for (int k = 1; k <= kTurtleLimbs; ++k) saved[size_t(k - 1)] = gameData[size_t(turtleLimbPose1 + k - 1)];
-    return checkedTurtlePoses(saved);
+    TurtlePoses poses{};
+    for (int k = 1; k <= kTurtleLimbs; ++k)
+        poses[size_t(k - 1)] = slotWithin(turtleLimbPose1 + k - 1, 1, 2, kTurtleStart[size_t(k - 1)]);
+    return poses;
 }
 
 // ---- the sorceress's orbs ------------------------------------------------------------------

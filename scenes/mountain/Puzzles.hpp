@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/State.hpp"
 
 namespace qv::scenes {
 
@@ -24,11 +23,11 @@ float gemTileY(int tile);
 std::string_view gemColour(int tile);
 bool gemsMatch(int a, int b);
 
-// Which tiles were found, read from the cover slots (1 covered, 0 found). A damaged file (a
-// cover neither 0 nor 1, a found tile whose partner is still covered, or every tile found while
-// the board is not solved) gives the board its start: every tile covered.
+// Which tiles were found, from the covers' saved alpha: 1 covered, 0 found, anything else -1.
+// A damaged file (a cover neither 0 nor 1, a found tile whose partner is still covered, or every
+// tile found while the board is not solved) gives the board its start: every tile covered.
 using GemFound = std::array<bool, kGemTiles>;  // index tile - 1
-GemFound checkedGemCovers(const std::array<Value, kGemTiles>& covers);
+GemFound checkedGemCovers(const std::array<int, kGemTiles>& covers);
 GemFound savedGemCovers();
 
 // ---- the turtle ----------------------------------------------------------------------------
@@ -47,7 +46,6 @@ using TurtlePoses = std::array<int, kTurtleLimbs>;  // index limb - 1
 inline constexpr TurtlePoses kTurtleStart{2, 2, 2, 2, 2, 1};
 inline constexpr TurtlePoses kTurtleSolution{2, 1, 1, 1, 1, 2};
 // Each limb's saved pose, 1 or 2; anything else gives that limb its start pose.
-TurtlePoses checkedTurtlePoses(const std::array<Value, kTurtleLimbs>& saved);
 TurtlePoses savedTurtlePoses();
 
 // ---- the sorceress's orbs ------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "core/Sound.hpp"
 #include "scenes/common/ArtSizes.hpp"
 #include "scenes/common/Blocks.hpp"
+#include "scenes/common/PuzzleEnd.hpp"
 #include "scenes/mountain/Puzzles.hpp"
 
 namespace qv::scenes {
@@ -64,12 +65,7 @@ using TurtlePtr = std::shared_ptr<Turtle>;
 // terrace, where the steps rise. It acts only while the close-up is on show.
 void checkSolution(const RunPtr& run, const Turtle& t) {
     if (!run->running || t.poses != kTurtleSolution || !slotSet(blueprintCircleDrawn)) return;
-    timerAfter(10, [run] {
-        if (!run->running || slotSet(turtleSolved)) return;
-        markHintDone(128);
-        setSlot(turtleSolved);
-        leave(*run, "vl_mountain3");
-    });
+    endPuzzle(run, {.hint = 128, .slot = turtleSolved, .location = "vl_mountain3"});
 }
 
 void pressPlate(const RunPtr& run, const TurtlePtr& t, int k) {

@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "core/State.hpp"
 #include "scenes/mountain/Puzzles.hpp"
 
 namespace qv::test {
@@ -50,10 +51,10 @@ TEST(GemBoard, EightPairsEachTileInExactlyOne) {
 }
 
 TEST(GemBoard, SavedCoversKeepFoundPairsAndADamagedFileCoversEveryTile) {
-    auto covers = [](std::initializer_list<std::pair<int, Value>> changed) {
-        std::array<Value, kGemTiles> c;
-        c.fill(Value(1));
-        for (auto& [tile, v] : changed) c[size_t(tile - 1)] = v;
+    auto covers = [](std::initializer_list<std::pair<int, int>> changed) {
+        std::array<int, kGemTiles> c;
+        c.fill(1);
+        for (auto [tile, v] : changed) c[size_t(tile - 1)] = v;
         return c;
     };
     auto found = [](std::initializer_list<int> tiles) {
@@ -63,24 +64,39 @@ TEST(GemBoard, SavedCoversKeepFoundPairsAndADamagedFileCoversEveryTile) {
     };
     struct Case {
         const char* what;
-        std::array<Value, kGemTiles> saved;
+        std::array<int, kGemTiles> saved;
         GemFound expected;
     };
-    std::array<Value, kGemTiles> allFound;
-    allFound.fill(Value(0));
+    std::array<int, kGemTiles> allFound;
+    allFound.fill(0);
     const Case cases[] = {
         {"a new board", covers({}), found({})},
-        {"two pairs found", covers({{4, Value(0)}, {6, Value(0)}, {8, Value(0)}, {16, Value(0)}}), found({4, 6, 8, 16})},
-        {"half a pair", covers({{4, Value(0)}}), found({})},
-        {"a cover half there", covers({{4, Value(0.5)}, {6, Value(0)}}), found({})},
-        {"a word", covers({{3, Value("x")}}), found({})},
-        {"a flag", covers({{3, Value(true)}}), found({})},
+        {"two pairs found", covers({{4, 0}, {6, 0}, {8, 0}, {16, 0}}), found({4, 6, 8, 16})},
+        {"half a pair", covers({{4, 0}}), found({})},
+        {"a cover that is neither", covers({{4, -1}, {6, 0}}), found({})},
         {"every tile found, the board not solved", allFound, found({})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(checkedGemCovers(c.saved), c.expected);
     }
+}
+
+// What the cover slots may hold besides 0 and 1 reads as a damaged cover.
+TEST(GemBoard, CoverSlotsAreReadAsWholeAlphas) {
+    const Value kinds[] = {Value(0.5), Value("0"), Value(true), Value(2)};
+    for (const Value& v : kinds) {
+        SCOPED_TRACE(v.toText());
+        for (int k = 0; k < kGemTiles; ++k) gameData[size_t(gemTileCover1 + k)] = Value(1);
+        gameData[size_t(gemTileCover1 + 3)] = Value(0);
+        gameData[size_t(gemTileCover1 + 5)] = v;
+        EXPECT_EQ(savedGemCovers(), GemFound{});
+    }
+    gameData[size_t(gemTileCover1 + 5)] = Value(0);
+    GemFound pair{};
+    pair[3] = pair[5] = true;
+    EXPECT_EQ(savedGemCovers(), pair);
+    for (int k = 0; k < kGemTiles; ++k) gameData[size_t(gemTileCover1 + k)] = slotDefault(gemTileCover1 + k);
 }
 
 // ---- the turtle ----------------------------------------------------------------------------
@@ -129,8 +145,10 @@ TEST(Turtle, EachSavedPoseIsBroughtIntoItsRangeBeforeUse) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(checkedTurtlePoses(c.saved), c.expected);
+        for (int k = 0; k < kTurtleLimbs; ++k) gameData[size_t(turtleLimbPose1 + k)] = c.saved[size_t(k)];
+        EXPECT_EQ(savedTurtlePoses(), c.expected);
     }
+    for (int k = 0; k < kTurtleLimbs; ++k) gameData[size_t(turtleLimbPose1 + k)] = slotDefault(turtleLimbPose1 + k);
 }
 
 // ---- the sorceress's orbs ------------------------------------------------------------------
