@@ -204,16 +204,14 @@ void loadRemovedHints() {
         saveRemovedHints();
         return;
     }
-    // The file is cut or filled to the hint table: hints past its end stay pending.
+    // The file is cut or filled to the hint table: hints past its end stay pending. Line k is
+    // hint k; a line that is not a number leaves its hint pending and moves no other hint.
     size_t count = hintstext.size() > 0 ? hintstext.size() - 1 : 0;
     removedHints.assign(count + 1, 1);
     removedHints[0] = 0;
-    size_t k = 1;
-    for (auto& l : *lines) {
+    for (size_t k = 1; k <= count && k <= lines->size(); ++k) {
         double v;
-        if (!parseNumberText(l, v)) continue;
-        if (k > count) break;
-        removedHints[k++] = v == 0 ? 0 : 1;
+        if (parseNumberText((*lines)[k - 1], v)) removedHints[k] = v == 0 ? 0 : 1;
     }
 }
 

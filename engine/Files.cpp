@@ -15,11 +15,12 @@ namespace qv {
 namespace {
 
 std::filesystem::path gDocumentsDir;
-WriteStep gFailAt = WriteStep::None;
+WriteHook gWriteHook;
 std::uint64_t gTempCounter = 0;
 
-bool failing(WriteStep step) {
-    if (gFailAt != step) return false;
+// A step the test hook refuses fails as its system call would.
+bool refused(WriteStep step, const std::filesystem::path& path) {
+    if (!gWriteHook || gWriteHook(step, path)) return false;
     errno = EIO;
     return true;
 }
@@ -66,7 +67,7 @@ bool writeContentIn(const std::filesystem::path& dir, const std::string& name, c
     for (int attempt = 0; attempt < 100 && temp.fd < 0; ++attempt) {
         temp.path = dir / ("." + name + ".tmp-" + std::to_string(::getpid()) + "-" +
                            std::to_string(++gTempCounter));
-        if (failing(WriteStep::Open)) {
+        if (refused(WriteStep::Open, temp.path)) {
             temp.path.clear();
             return false;
         }
@@ -79,20 +80,21 @@ bool writeContentIn(const std::filesystem::path& dir, const std::string& name, c
     }
     if (temp.fd < 0) return false;
 
-    if (gFailAt == WriteStep::Write) {
+    if (refused(WriteStep::Write, temp.path)) {
         writeAll(temp.fd, std::string_view(content).substr(0, content.size() / 2));
         return false;
     }
     if (!writeAll(temp.fd, content)) return false;
-    if (failing(WriteStep::Fsync) || ::fsync(temp.fd) != 0) return false;
+    if (refused(WriteStep::Fsync, temp.path) || ::fsync(temp.fd) != 0) return false;
     if (!temp.closeFd()) return false;
 
     std::filesystem::path target = dir / name;
-    if (failing(WriteStep::Rename) || ::rename(temp.path.c_str(), target.c_str()) != 0)
+    if (refused(WriteStep::Rename, target) || ::rename(temp.path.c_str(), target.c_str()) != 0)
         return false;
     temp.renamed = true;
 
     // The rename itself lives in the folder; without this a power cut could undo it.
+    if (refused(WriteStep::FsyncFolder, dir)) return false;
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0) return false;
     bool synced = ::fsync(dfd) == 0 || errno == EINVAL;  // some file systems cannot sync folders
@@ -170,7 +172,7 @@ std::optional<std::vector<std::string>> readLines(const std::string& name) {
             std::size_t end = content.find('\n', begin);
             if (end == std::string::npos) end = content.size();
             std::size_t stop = end;
-            if (stop > begin && content[stop - 1] == '\r') --stop;
+            while (stop > begin && content[stop - 1] == '\r') --stop;
             lines.emplace_back(content, begin, stop - begin);
             begin = end + 1;
         }
@@ -203,6 +205,13 @@ bool writeLines(const std::string& name, const std::vector<std::string>& lines) 
     }
 }
 
-void setWriteFailureForTest(WriteStep step) { gFailAt = step; }
+void setWriteHookForTest(WriteHook hook) { gWriteHook = std::move(hook); }
+
+void setWriteFailureForTest(WriteStep step) {
+    if (step == WriteStep::None)
+        gWriteHook = nullptr;
+    else
+        gWriteHook = [step](WriteStep at, const std::filesystem::path&) { return at != step; };
+}
 
 }  // namespace qv

@@ -2,17 +2,13 @@
 
 namespace qv::scenes {
 
-void animateClouds(SceneRun& run, const std::shared_ptr<Image>& cloud, float wrapAfterX) {
-    animateClouds(run, cloud, CloudDrift{.wrapAfterX = wrapAfterX});
-}
-
-void animateClouds(SceneRun& run, const std::shared_ptr<Image>& cloud, const CloudDrift& drift) {
-    run.addFrameHandler([weak = std::weak_ptr<Image>(cloud), drift] {
+void animateClouds(SceneRun& run, const std::shared_ptr<Image>& cloud, float wrapAfterX, float step, float restartX) {
+    run.addFrameHandler([weak = std::weak_ptr<Image>(cloud), wrapAfterX, step, restartX] {
         auto c = weak.lock();
         if (!c) return;
-        c->x += drift.step;
-        if (c->x > drift.wrapAfterX) {
-            c->x = drift.wrapToX;
+        c->x += step;
+        if (c->x > wrapAfterX) {
+            c->x = restartX;
             c->yScale = -c->yScale;
         }
     });

@@ -4,9 +4,7 @@
 #include "scenes/library/Piano.hpp"
 
 #include <array>
-#include <cmath>
 #include <memory>
-#include <numbers>
 #include <string>
 
 #include "core/Hud.hpp"
@@ -16,6 +14,7 @@
 #include "scenes/common/Blocks.hpp"
 #include "scenes/common/Sheets.hpp"
 #include "scenes/common/Items.hpp"
+#include "scenes/common/Motion.hpp"
 #include "scenes/common/Steps.hpp"
 
 namespace qv::scenes {
@@ -62,8 +61,6 @@ constexpr ArtSize kSlider{70, 70};
 constexpr ArtSize kGreenLamp{40, 40};
 constexpr ArtSize kKeyLamp{120, 90};
 constexpr ArtSize kKey{150, 400};
-constexpr ArtSize kOrbGlow{420, 420};
-constexpr ArtSize kOrb{220, 220};
 constexpr ArtSize kDoor{440, 640};
 
 struct Place {
@@ -215,49 +212,20 @@ ScenePtr vl_closeup_piano() {
 
 ScenePtr vl_closeup_piano2() {
     SceneBuilder front;
-    RunPtr run = front.run;
     bool taken = slotSet(pianoOrbTaken), doorsShut = !slotSet(pianoDoorsOpened);
 
     front.background("images/vl_closeup_piano2_bg.jpg");
-    auto orb = front.group();
-    orb->alpha = taken ? 0.0f : 1.0f;
-    auto glow = front.picture("images/vl_closeup_piano2_orbglow.png", 480, 320, kOrbGlow.w, kOrbGlow.h, true, orb.get());
-    front.picture("images/vl_closeup_piano2_orb.png", 480, 320, kOrb.w, kOrb.h, true, orb.get());
-    auto sheet = frameSheet("images/vl_imagesheet_orbparticles.jpg", 198, 198, 24, 1000, 1000);
-    auto particles = newSprite(orb.get(), sheet, {{.name = "normal", .start = 1, .count = 24, .time = 500}});
-    particles->x = 490;
-    particles->y = 330;
-    particles->xScale = particles->yScale = 1.3f;
-    particles->blendMode = BlendMode::Add;
+    // The orb floats: a two-second bob while its glow turns slowly backwards.
+    auto orb = std::make_shared<FloatingOrb>(addFloatingOrb(front, 480, 320, 490, 330, taken));
     auto doors = front.group();
     doors->setMask("images/vl_closeup_piano2_mask.jpg");
     doors->setMaskPosition(480, 320);
     auto left = front.picture("images/vl_closeup_piano2_leftdoor.jpg", 260, 320, kDoor.w, kDoor.h, doorsShut, doors.get());
     auto right = front.picture("images/vl_closeup_piano2_rightdoor.jpg", 700, 320, kDoor.w, kDoor.h, doorsShut, doors.get());
 
-    // The orb floats: a two-second bob while its glow turns slowly backwards.
-    auto bob = std::make_shared<ListenerId>(0);
-    if (!taken) {
-        particles->play();
-        run->pauseOnCleanUp(particles);
-        auto phase = std::make_shared<double>(0);
-        *bob = run->addFrameHandler([weakOrb = std::weak_ptr<Group>(orb), weakGlow = std::weak_ptr<Image>(glow), phase] {
-            auto o = weakOrb.lock();
-            auto g = weakGlow.lock();
-            if (!o || !g) return;
-            g->rotation -= 0.1f;
-            *phase += std::numbers::pi / 60;
-            o->y += float(0.2 * std::sin(*phase));
-        });
-    }
-
-    front.hotspot({{800, 600, 480, 320}, [orb, particles, bob](SceneRun& r, const Rect&) {
+    front.hotspot({{800, 600, 480, 320}, [orb](SceneRun& r, const Rect&) {
                        takeSteps({.item = itemMysticalOrb2, .takenSlot = pianoOrbTaken, .hint = 63, .text = 91},
-                                 [&] {
-                                     orb->alpha = 0;
-                                     particles->pause();
-                                     r.removeFrameHandler(*bob);
-                                 });
+                                 [&r, orb] { takeAwayFloatingOrb(r, *orb); });
                    },
                    unless(pianoOrbTaken)});
 

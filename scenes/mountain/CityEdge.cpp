@@ -26,7 +26,6 @@ constexpr ArtSize kShrineFront{240, 240};
 constexpr ArtSize kCandle{120, 300};
 constexpr ArtSize kFlame{60, 110};
 
-constexpr CloudDrift kDrift{.step = 0.4f, .wrapAfterX = 1536, .wrapToX = -100};
 
 struct Candle {
     std::shared_ptr<Shape> shade;
@@ -119,7 +118,7 @@ ScenePtr vl_cityedge() {
     torch->play();
     run->pauseOnCleanUp(torch);
     startAmbientLoop(*run, "sfx_vl_burning_torch");
-    animateClouds(*run, cloud, kDrift);
+    animateClouds(*run, cloud, 1536, 0.4f, -100);
     startShrine(*run, kCityEdgeShrine, shrine, doorOfLightWay(door, whiteDoor));
     saveMapLocation(39);
     return edge.build();

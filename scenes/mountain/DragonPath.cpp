@@ -97,7 +97,7 @@ ScenePtr vl_mountain2() {
         backStrip("vl_mountain1"),
     });
 
-    startStorm(run, sky, {.step = 0.4f, .wrapAfterX = 880, .wrapToX = -780}, {"sfx_vl_thunder", "sfx_vl_thunder2"});
+    startStorm(run, sky, 880, 0.4f, -780, {"sfx_vl_thunder", "sfx_vl_thunder2"});
     saveMapLocation(44);
     return path.build();
 }

@@ -30,7 +30,7 @@ constexpr ArtSize kBoardCompass{200, 260};
 
 // Put back at x 300 the cloud would pop into the middle of the sky; it comes back past the
 // left edge instead, as the same cloud does over the chasm and the dragon path.
-constexpr CloudDrift kDrift{.step = 0.6f, .wrapAfterX = 1500, .wrapToX = -780};
+constexpr float kCloudWrapAfterX = 1500, kCloudStep = 0.6f, kCloudRestartX = -780;
 
 // ---- the terrace ---------------------------------------------------------------------------
 
@@ -90,7 +90,7 @@ ScenePtr vl_mountain3() {
     });
 
     startAmbientLoop(*run, "sfx_vl_lava", false);
-    startStorm(run, sky, kDrift, {"sfx_vl_thunder", "sfx_vl_thunder2"});
+    startStorm(run, sky, kCloudWrapAfterX, kCloudStep, kCloudRestartX, {"sfx_vl_thunder", "sfx_vl_thunder2"});
     scrollLava(*run, lava);
     std::weak_ptr<Scene> weak = terrace.scene;
     playArrivalAnimation(solved, lavaStepsRaised, 500,

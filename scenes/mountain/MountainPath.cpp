@@ -74,7 +74,7 @@ ScenePtr vl_mountain1() {
         backStrip("vl_cityedge"),
     });
 
-    startStorm(run, sky, {.step = 0.4f, .wrapAfterX = 780, .wrapToX = -512}, {"sfx_vl_lightning", "sfx_vl_thunder", "sfx_vl_thunder2"});
+    startStorm(run, sky, 780, 0.4f, -512, {"sfx_vl_lightning", "sfx_vl_thunder", "sfx_vl_thunder2"});
     saveMapLocation(45);
     return path.build();
 }

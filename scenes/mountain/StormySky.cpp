@@ -12,8 +12,9 @@ StormySky addStormySky(SceneBuilder& scene, const SkySetup& s) {
     return sky;
 }
 
-void startStorm(const RunPtr& run, const StormySky& sky, const CloudDrift& drift, std::vector<std::string> thunder) {
-    animateClouds(*run, sky.cloud, drift);
+void startStorm(const RunPtr& run, const StormySky& sky, float wrapAfterX, float step, float restartX,
+                std::vector<std::string> thunder) {
+    animateClouds(*run, sky.cloud, wrapAfterX, step, restartX);
     playLightningStorm(run, sky.lightning, std::move(thunder));
 }
 

@@ -24,6 +24,8 @@ struct SkySetup {
 
 // The lightning picture at alpha 0, then the cloud in its masked sky, in this drawing order.
 StormySky addStormySky(SceneBuilder& scene, const SkySetup& setup);
-void startStorm(const RunPtr& run, const StormySky& sky, const CloudDrift& drift, std::vector<std::string> thunder);
+// The cloud drifts `step` a frame and past `wrapAfterX` comes back at `restartX`, mirrored.
+void startStorm(const RunPtr& run, const StormySky& sky, float wrapAfterX, float step, float restartX,
+                std::vector<std::string> thunder);
 
 }  // namespace qv::scenes

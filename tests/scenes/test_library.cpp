@@ -300,7 +300,7 @@ TEST_F(Library, EachPressOfTheMirrorsContinueTurnsOneCaption) {
     ASSERT_EQ(stagehand::currentSceneName(), "vl_closeup_mirror");
     auto* button = image("images/continue_btn.png");
     ASSERT_NE(button, nullptr);
-    while (button->alpha < 1) steps(1);
+    runUntil("the Continue button to show", 5000, [&] { return button->alpha >= 1; });
     for (int caption : {164, 165}) {
         SCOPED_TRACE(caption);
         tap(480, 580);
@@ -433,7 +433,7 @@ TEST_F(Library, APressRollsTheBallAndHoldsTheLockUntilItHasSettled) {
         visit("vl_closeup_pegpuzzle1");
         Engine::get().audio().clearLog();
         double pressed = press(c.bx, c.by);
-        while (busy > 0) steps(1);
+        runUntil("the lock to fall", 5000, [] { return busy == 0; });
         EXPECT_NEAR(now() - pressed, c.lockMs, 17);
         EXPECT_EQ(slotNumber(pegBallCol1), c.savedCol);
         EXPECT_EQ(slotNumber(pegBallRow1), c.savedRow);

@@ -123,16 +123,12 @@ TEST_F(Town, RainbowSweepTakes104FramesAndResumesWhereTheGameWasClosed) {
     given({rainbowActivated, rainbowSceneShown});
     hud::changeHUDtoGame();
     enterNow("vl_rainbowmachine");
-    while (stagehand::changing()) steps(1);
+    runUntil("the change to end", 2000, [] { return !stagehand::changing(); });
     auto* rainbow = image("images/vl_rainbowmachine_rainbow.jpg");
     ASSERT_NE(rainbow, nullptr);
-    while (rainbow->alpha == 0) steps(1);
-    int frames = 1;
-    while (!stagehand::changing()) {
-        steps(1);
-        ++frames;
-    }
-    EXPECT_EQ(frames, 104);
+    ASSERT_GE(runUntil("the rainbow to show", 10000, [&] { return rainbow->alpha != 0; }), 0);
+    double sweep = runUntil("the change that ends the sweep", 5000, [] { return stagehand::changing(); });
+    EXPECT_EQ(1 + std::lround(sweep * 60 / 1000), 104);  // frames, counting the one it first showed in
     settle();
     EXPECT_EQ(stagehand::currentSceneName(), "vl_planetarium");
 
