@@ -109,6 +109,13 @@ std::shared_ptr<Image> SceneBuilder::picture(const std::string& path, float x, f
 
 GroupPtr SceneBuilder::group(Group* parent) { return newGroup(parent ? parent : scene.get()); }
 
+GroupPtr SceneBuilder::maskedGroup(const std::string& mask, Group* parent) {
+    GroupPtr g = group(parent);
+    g->setMask(mask);
+    g->setMaskPosition(480, 320);
+    return g;
+}
+
 std::shared_ptr<Shape> SceneBuilder::hotspot(const Hotspot& spot) {
     auto area = newHitArea(scene.get(), spot.rect.x, spot.rect.y, spot.rect.w, spot.rect.h);
     area->rotation = spot.rect.rotation;
@@ -145,6 +152,11 @@ void takeSteps(const TakeItem& take, const std::function<void()>& showTaken) {
     if (showTaken) showTaken();
     playSFX(take.sound);
     popText(take.text);
+}
+
+Hotspot takeHotspot(const Rect& area, const TakeItem& take, const std::shared_ptr<Image>& picture) {
+    return {area, [take, picture](SceneRun&, const Rect&) { takeSteps(take, [picture] { picture->alpha = 0; }); },
+            unless(take.takenSlot)};
 }
 
 ScenePtr takeItemHotspot(const TakeItemCloseUp& setup) {

@@ -96,6 +96,8 @@ public:
     std::shared_ptr<Image> picture(const std::string& path, float x, float y, float w, float h, bool shown = true,
                                    Group* parent = nullptr);
     GroupPtr group(Group* parent = nullptr);
+    // A group seen only through a mask picture centred on (480, 320), at the picture's own size.
+    GroupPtr maskedGroup(const std::string& mask, Group* parent = nullptr);
     std::shared_ptr<Shape> hotspot(const Hotspot& spot);
     void hotspots(const std::vector<Hotspot>& spots);
     ScenePtr build() { return scene; }
@@ -121,6 +123,9 @@ struct TakeItem {
 // item is always saved before the slot that says it was taken, so that a kill between the two
 // writes leaves the item to be taken again rather than lost.
 void takeSteps(const TakeItem& take, const std::function<void()>& showTaken);
+// A hotspot over an item lying in a location: the take steps, the item's picture hidden; inert
+// once taken.
+Hotspot takeHotspot(const Rect& area, const TakeItem& take, const std::shared_ptr<Image>& picture);
 
 struct TakeItemCloseUp {
     TakeItem take;
