@@ -31,10 +31,14 @@ ContinueButton addContinueButton(Group* parent);
 struct CaptionPage {
     int text = 0;             // game text id; 0: no caption on this page
     double buttonDelay = -1;  // negative: the card's
+    bool banner = true;       // false: the text is set, but neither it nor its bar comes in
+    std::function<void()> turnedTo = {};  // runs as Continue turns to this page
 };
 
 struct CaptionCardSetup {
-    std::vector<ObjectPtr> pictures;  // one per page where the card has them; all but the first hidden
+    // One per page where the card has them; all but the first hidden. A page whose entry is
+    // empty keeps the picture before it.
+    std::vector<ObjectPtr> pictures;
     std::vector<CaptionPage> pages;
     double firstTextDelay = 2000, firstButtonDelay = 3500;  // the first page, from the build
     double textDelay = 2000, buttonDelay = 3500;            // later pages, from the page swap
@@ -58,7 +62,7 @@ public:
     CaptionCardSetup setup;
     void showText(int gameText);
     void turnPage();
-    void bringTextIn(double textDelay, double buttonDelay, bool releaseLock);
+    void bringTextIn(double textDelay, double buttonDelay, bool releaseLock, bool banner = true);
 };
 // Adds the bar, the text and the Continue button above the scene's own pictures.
 std::shared_ptr<CaptionCard> addCaptionCard(Scene& scene, CaptionCardSetup setup);

@@ -16,7 +16,7 @@ void endWhenFree(const std::weak_ptr<SceneRun>& weak, const PuzzleEnd& end, doub
             return;
         }
         markHintDone(end.hint);
-        playSFX(end.sound);
+        if (!end.sound.empty()) playSFX(end.sound);
         setSlot(end.slot);
         leave(*run, end.location);
     });

@@ -10,9 +10,9 @@ namespace qv::scenes {
 
 struct PuzzleEnd {
     int hint = 0;
-    std::string sound;
+    std::string sound = {};  // empty: none
     int slot = 0;
-    std::string location;  // left with "fade"
+    std::string location = {};  // left with "fade"
 };
 
 // 10 ms from now, or as soon after as nothing holds the lock (a test run while the close-up

@@ -5,6 +5,7 @@
 
 #include "core/Saves.hpp"
 #include "core/State.hpp"
+#include "scenes/common/Blocks.hpp"
 
 namespace qv::scenes {
 
@@ -12,10 +13,9 @@ std::optional<std::vector<int>> savedWholeNumbers(int base, int count, int lo, i
     if (base < 0 || count < 0 || base + count > kGameDataSlots) return std::nullopt;
     std::vector<int> values;
     for (int k = 1; k <= count; ++k) {
-        const Value& v = gameData[size_t(base + k)];
-        double n = v.isNumber() ? v.number() : NAN;
-        if (!(n >= lo && n <= hi) || n != std::floor(n)) return std::nullopt;
-        values.push_back(int(n));
+        int n = slotWithin(base + k, lo, hi, lo - 1);
+        if (n < lo) return std::nullopt;
+        values.push_back(n);
     }
     return values;
 }

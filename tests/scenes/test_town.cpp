@@ -23,10 +23,6 @@ using namespace qv::scenes;
 
 class Town : public SceneFixture {
 protected:
-    void enterInGame(const std::string& scene) {
-        hud::changeHUDtoGame();
-        enter(scene);
-    }
     static void knock(float x) {
         tap(x, 250);
         run(800);
@@ -315,15 +311,7 @@ TEST_F(Town, WayIntoAPlaceNotBuiltLeavesTheSquareAsItWas) {
 // Where the steps save: an item given lands before the slot that says so, an item used leaves
 // after the slot that says so, whatever order the steps are told in.
 TEST_F(Town, ItemsAreSavedBeforeTheSlotThatGivesThemAndAfterTheSlotThatUsesThem) {
-    struct Case {
-        const char* scene;
-        int given;        // slot set beforehand, 0 for none
-        int carried;      // item selected, 0 for none
-        float x, y;
-        int slot;         // what the touch sets
-        bool itemFirst;   // given (item first) or used (slot first)
-    };
-    const Case cases[] = {
+    const StepSaves cases[] = {
         {"vl_closeup_hiddenlens", 0, 0, 480, 320, lensTaken, true},
         {"vl_closeup_floorboard", floorboardPried, 0, 480, 320, floorStarTaken, true},
         {"vl_closeup_colormachine", jarFilled, 0, 860, 480, filledJarTaken, true},
@@ -336,38 +324,11 @@ TEST_F(Town, ItemsAreSavedBeforeTheSlotThatGivesThemAndAfterTheSlotThatUsesThem)
         {"vl_closeup_rainbowcontrols", 0, itemBlueCrystal, 480, 320, rainbowActivated, false},
         {"vl_closeup_floorboard", barrelPried, itemPryBar, 480, 320, floorboardPried, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.scene);
-        ASSERT_TRUE(start());
-        if (c.given) given({c.given});
-        if (c.carried) updateInventory(c.carried);
-        enterInGame(c.scene);
-        if (c.carried) {
-            hud::raiseInventory();
-            settle();
-            hud::selectItem(itemName(c.carried));
-        }
-        SaveOrder order(saves);
-        tap(c.x, c.y);
-        EXPECT_TRUE(slotSet(c.slot));
-        EXPECT_FALSE(c.carried && carries(c.carried));
-        EXPECT_TRUE(c.itemFirst ? order.inOrder("inventory.txt", "gamedata.txt") : order.inOrder("gamedata.txt", "inventory.txt"));
-        settle();
-        stop();
-        for (const auto& file : std::filesystem::directory_iterator(saves)) std::filesystem::remove(file.path());
-    }
+    for (const StepSaves& c : cases) expectStepSaveOrder(c);
 }
 
 // The flows start from states a game can reach.
-TEST(TownFlows, StartFromSavesThatKeepEveryPromise) {
-    int folders = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QV_SOURCE_DIR) / "tests/scenes/scripts/town")) {
-        if (entry.path().extension() != ".saves") continue;
-        ++folders;
-        for (const auto& broken : promises::checkPromises(entry.path())) ADD_FAILURE() << entry.path().filename() << ": " << broken;
-    }
-    EXPECT_GT(folders, 0);
-}
+TEST(TownFlows, StartFromSavesThatKeepEveryPromise) { expectFlowSavesKeepPromises("town"); }
 
 }  // namespace
 }  // namespace qv::test
