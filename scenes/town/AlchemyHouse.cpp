@@ -10,6 +10,7 @@
 #include "core/Sound.hpp"
 #include "scenes/common/ArtSizes.hpp"
 #include "scenes/common/Blocks.hpp"
+#include "scenes/common/Saved.hpp"
 #include "scenes/common/Exits.hpp"
 #include "scenes/common/Items.hpp"
 #include "scenes/common/Steps.hpp"
@@ -82,13 +83,16 @@ ScenePtr vl_alchemy2() {
         backStrip("vl_alchemy1"),
     });
 
-    // The glass casts its second pattern once. The page it gives is unlocked with the flag that
-    // says the pattern was shown, and on any later build that finds it missing; the fade only
-    // shows what is already saved.
+    // The glass casts its second pattern once. The page it gives is saved before the flag that
+    // says the pattern was shown, so that no close between the two leaves the flag without its
+    // page, and a build that finds the flag set and the page missing unlocks it then; the fade
+    // only shows what is already saved.
+    const bool revealing = placed && !slotSet(windowPatternShown);
+    if (revealing) recordJournalPage("page7");
     playArrivalAnimation(placed, windowPatternShown, 1000, [second](std::function<void()> done) {
         transitionTo(second, {.alpha = 1.0f}, {.time = 1000, .onComplete = done});
     });
-    if (placed && slotSet(windowPatternShown)) hud::takeNote("page7");
+    if (placed) hud::takeNote("page7", revealing);
     saveMapLocation(18);
     return room.build();
 }
