@@ -12,6 +12,7 @@
 #include "scenes/common/Blocks.hpp"
 #include "scenes/common/Exits.hpp"
 #include "scenes/common/Items.hpp"
+#include "scenes/common/Saved.hpp"
 #include "scenes/common/Steps.hpp"
 #include "scenes/common/World.hpp"
 #include "scenes/library/Piano.hpp"
@@ -85,10 +86,13 @@ ScenePtr vl_closeup_ivy() {
     auto cut = wall.picture("images/vl_closeup_ivy_bg2.jpg", 480, 320, 1440, 726, slotSet(ivyCut));
     wall.hotspot({{800, 600, 480, 320}, [cut](SceneRun&, const Rect&) {
                       itemUseTest({.item = itemShears, .describeText = 109, .effect = [&] {
+                                       // The page is saved before the ivy counts as cut, the shears
+                                       // with it: no close between the two loses the books' clue.
+                                       recordJournalPage("page8");
                                        useUpItem(itemShears, 112, ivyCut);
                                        cut->alpha = 1;
                                        playSFX("sfx_vl_cut_ivy");
-                                       hud::takeNote("page8");
+                                       hud::takeNote("page8", true);
                                    }});
                   },
                   unless(ivyCut)});

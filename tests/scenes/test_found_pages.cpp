@@ -26,6 +26,7 @@ TEST_F(FoundPages, AreSavedBeforeTheSlotOfTheirStep) {
     } cases[] = {
         {"the banner hung", "vl_outside_planetarium", {}, itemOrangeBanner, 270, 260, "page3"},
         {"the window's pattern shown", "vl_alchemy2", {stainedGlassPlaced}, 0, -1, -1, "page7"},
+        {"the ivy cut", "vl_closeup_ivy", {}, itemShears, 480, 320, "page8"},
     };
     ASSERT_TRUE(start());
     for (const Case& c : cases) {
