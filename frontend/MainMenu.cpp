@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Hud.hpp"
+#include "core/NewGame.hpp"
 #include "core/Sound.hpp"
 #include "core/Stagehand.hpp"
 #include "engine/Engine.hpp"
@@ -39,7 +40,10 @@ struct MenuButton {
     std::function<void(Scene*)> act;
 };
 
+// Start is offered only while no game has begun, and a new game's first save says just that;
+// so a new game begins from a new game's files, whatever a close in the middle of a reset left.
 void start(Scene* s) {
+    resetGame();
     playMusic({1});
     if (s->cleanUp) s->cleanUp();
     stagehand::changeScene("vl_story", "fadetocolor");

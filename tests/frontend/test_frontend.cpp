@@ -1,4 +1,5 @@
 #include <cmath>
+#include <sstream>
 
 #include "core/Hud.hpp"
 #include "core/NewGame.hpp"
@@ -147,6 +148,36 @@ TEST_F(FrontEnd, MainMenuRisesOnceAfterStartAndOffersStartOrContinue) {
     EXPECT_EQ(find("images/start_btn.png"), nullptr);
     tap(170, 375);
     EXPECT_EQ(stagehand::currentSceneName(), "othergames");
+}
+
+// A reset says first that no game has begun and then resets the rest; a close in between leaves
+// the old progress beside a Start. Start begins from a new game's files all the same.
+TEST_F(FrontEnd, StartBeginsFromANewGamesFilesWhateverAResetLeft) {
+    boot();
+    fromSplash = false;
+    updateInventory(39);
+    gameData[25] = Value(true);
+    saveGameData();
+    unlockedJournalPages = {"page1"};
+    saveUnlockedJournalPages();
+    userSettings[1] = Value(false);
+    saveUserSettings();
+    ASSERT_TRUE(start());  // started again from those files
+    steps(2);
+    fromSplash = false;
+    show("mainmenu");
+    ASSERT_NE(find("images/start_btn.png"), nullptr);
+    tap(170, 195);
+    EXPECT_EQ(stagehand::currentSceneName(), "vl_story");
+    EXPECT_EQ(inv, std::vector<std::string>{itemName(1)});
+    EXPECT_FALSE(gameData[25].isTrue());
+    EXPECT_TRUE(unlockedJournalPages.empty());
+    EXPECT_EQ(read("inventory.txt"), itemName(1) + "\n");
+    EXPECT_EQ(read("journalpages.txt"), "");
+    std::istringstream saved(read("gamedata.txt"));
+    std::string line;
+    for (int slot = 1; slot <= 25; ++slot) std::getline(saved, line);
+    EXPECT_EQ(line, "false") << "the sun statue's slot as saved";
 }
 
 TEST_F(FrontEnd, AppleStoreHasNoSocialButtons) {

@@ -74,6 +74,8 @@ TEST_F(Playthrough, NamesEachBrokenPromiseWhereItWasFirstFound) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         resetGame();
+        userSettings[1] = Value(true);  // the story told: a game has begun
+        saveUserSettings();
         enter("vl_fountain");
         auto found = play(c.script);
         std::string all;

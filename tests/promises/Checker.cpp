@@ -173,10 +173,13 @@ void readHints(const std::filesystem::path& folder, SaveState& state) {
     }
 }
 
-void readLanguage(const std::filesystem::path& folder, SaveState& state) {
+void readSettings(const std::filesystem::path& folder, SaveState& state) {
     state.language = "en";
     auto lines = fileLines(folder / "userdata.txt");
     if (lines && lines->size() >= 5 && isLanguage((*lines)[4])) state.language = (*lines)[4];
+    // As the game reads the first line: anything but false (or nothing that reads) is begun.
+    double n;
+    state.begun = lines && !lines->empty() && ((*lines)[0] == "true" || parseNumberText((*lines)[0], n));
 }
 
 // ---- conditions ------------------------------------------------------------------------------
@@ -477,7 +480,7 @@ bool SaveState::carries(int item) const { return std::find(carried.begin(), carr
 
 SaveState readSaveFolder(const std::filesystem::path& folder, const std::filesystem::path& textRoot) {
     SaveState state;
-    readLanguage(folder, state);
+    readSettings(folder, state);
     readGameData(folder, state);
     readInventory(folder, textRoot, state);
     readPages(folder, state);
@@ -574,7 +577,8 @@ const TableLoad& gameTable() {
 std::vector<std::string> brokenPromises(const Table& table, const SaveState& state, Moment moment) {
     std::vector<Finding> found;
     for (const auto& p : state.problems) found.push_back({p.text, p.betweenStepsOnly});
-    for (const auto& row : table.rows) {
+    const std::vector<Row> none;
+    for (const auto& row : state.begun ? table.rows : none) {
         switch (row.kind) {
             case Row::Kind::Item: checkItem(table, row, state, found); break;
             case Row::Kind::Page:

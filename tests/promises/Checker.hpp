@@ -36,6 +36,9 @@ struct SaveState {
     std::vector<std::string> pages;               // "page1" .. in the order found
     std::array<bool, kHints + 1> hintDone{};      // index 0 unused
     std::string language;
+    // Whether a game has begun: the main menu offers Continue. Until then it offers only Start,
+    // which begins from a new game's files, so the other files promise nothing.
+    bool begun = false;
 
     struct Problem {
         std::string text;

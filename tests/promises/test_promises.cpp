@@ -149,6 +149,7 @@ public:
         fs::remove_all(dir_, ec);
     }
     SaveFolder& language(std::string code) { return language_ = std::move(code), *this; }
+    SaveFolder& notBegun() { return begun_ = "false", *this; }
     SaveFolder& set(int slot, std::string value = "true") { return slots_[size_t(slot - 1)] = std::move(value), *this; }
     SaveFolder& carry(std::string name) { return inventory_.push_back(std::move(name)), *this; }
     SaveFolder& page(std::string key) { return pages_.push_back(std::move(key)), *this; }
@@ -158,7 +159,7 @@ public:
     }
 
     const fs::path& write() const {
-        put("userdata.txt", {"true", "0.3", "0.8", "vl_intro1", language_, "1", "1", "5"});
+        put("userdata.txt", {begun_, "0.3", "0.8", "vl_intro1", language_, "1", "1", "5"});
         put("gamedata.txt", slots_);
         put("inventory.txt", inventory_);
         put("journalpages.txt", pages_);
@@ -174,6 +175,7 @@ public:
 private:
     fs::path dir_;
     std::string language_ = "en";
+    std::string begun_ = "true";
     std::vector<std::string> slots_;
     std::vector<std::string> inventory_{"blank journal"};
     std::vector<std::string> pages_;
@@ -254,6 +256,15 @@ TEST(PromiseChecker, FindsWhatCraftedFoldersBreak) {
          [](SaveFolder& f) { f.language("fr").carry("hachette").set(223).done({7}); },
          {"inventory.txt line 1: \"blank journal\" is item 1 in en, but the saved language is fr"},
          {}},
+        // A reset says first that no game has begun; Start then begins from a new game's files.
+        {"a reset cut short after its first save",
+         [](SaveFolder& f) { f.notBegun().set(25).set(18).done({15}); },
+         {},
+         {}},
+        {"a name of no language, also where no game has begun",
+         [](SaveFolder& f) { f.notBegun().carry("rubber duck"); },
+         {"inventory.txt line 2: \"rubber duck\" is no item name in any language"},
+         {"\"rubber duck\""}},
         {"a name of no language",
          [](SaveFolder& f) { f.carry("rubber duck"); },
          {"inventory.txt line 2: \"rubber duck\" is no item name in any language"},
@@ -284,7 +295,11 @@ TEST_F(NewGamePromises, AFirstStartKeepsEveryPromise) {
         ASSERT_TRUE(start());
         steps(2);
         stop();
-        EXPECT_NE(read("userdata.txt").find(language), std::string::npos);
+        std::string settings = read("userdata.txt");
+        EXPECT_NE(settings.find(language), std::string::npos);
+        // As the story's end leaves them: the game begun, nothing else changed.
+        ASSERT_EQ(settings.rfind("false\n", 0), 0u);
+        write("userdata.txt", "true" + settings.substr(5));
         auto broken = checkPromises(saves);
         EXPECT_TRUE(broken.empty()) << joined(broken);
     }
