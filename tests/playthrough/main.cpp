@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "core/Hud.hpp"
@@ -118,6 +119,14 @@ int play(const Options& o) {
                 std::cout << "AT THE END " << name << " is not a new game's: " << differs << "\n";
                 ++broken;
             }
+        // ... in the language asked for.
+        std::istringstream settings(end["userdata.txt"]);
+        std::string language;
+        for (int line = 1; line <= 5; ++line) std::getline(settings, language);
+        if (language != o.language) {
+            std::cout << "AT THE END the language is \"" << language << "\", not " << o.language << "\n";
+            ++broken;
+        }
         if (newGame.size() != 8) {
             std::cout << "A NEW GAME wrote " << newGame.size() << " files, not 8\n";
             ++broken;
