@@ -1,5 +1,6 @@
 # make run: build and start the game.  make test: build with AddressSanitizer and UBSan and run every test.
-# make soak: the sanitizer build under the monkey for hundreds of seeds, then every fuzzer for minutes.
+# make soak: the sanitizer build under the monkey for hundreds of seeds, then every fuzzer for minutes,
+# and the whole game in every language with a thousand kills, and a long walk that watches memory.
 JOBS ?= $(shell nproc)
 RELEASE := build/release
 TESTING := build/asan
@@ -9,6 +10,8 @@ FUZZ_SECONDS ?= 15
 SOAK_SEEDS ?= 200
 SOAK_STEPS ?= 100
 SOAK_FUZZ_SECONDS ?= 180
+SOAK_KILLS ?= 1000
+SOAK_SCENE_CHANGES ?= 10000
 export LSAN_OPTIONS := suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 # The leak check's walk of a thread's dynamic TLS can meet a stale entry at exit and crash,
 # depending only on the memory layout (the length of a path is enough to change it), failing a
@@ -36,10 +39,11 @@ test: deps
 
 soak: deps
 	cmake -S . -B $(TESTING) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=ON
-	cmake --build $(TESTING) -j$(JOBS) --target quorvane
+	cmake --build $(TESTING) -j$(JOBS) --target quorvane quorvane_playthrough
 	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_TESTS=OFF -DQV_FUZZ=ON
 	cmake --build $(FUZZ) -j$(JOBS)
-	tools/soak.sh $(TESTING)/quorvane $(FUZZ) $(SOAK_SEEDS) $(SOAK_STEPS) $(SOAK_FUZZ_SECONDS) $(JOBS)
+	tools/soak.sh $(TESTING)/quorvane $(FUZZ) $(SOAK_SEEDS) $(SOAK_STEPS) $(SOAK_FUZZ_SECONDS) $(JOBS) \
+	  $(TESTING)/quorvane_playthrough $(SOAK_KILLS) $(SOAK_SCENE_CHANGES)
 
 # Every file reader under libFuzzer for a short while.
 fuzz: deps

@@ -7,6 +7,7 @@
 #include "core/Stagehand.hpp"
 #include "core/State.hpp"
 #include "engine/App.hpp"
+#include "engine/Audio.hpp"
 #include "engine/Files.hpp"
 #include "engine/Script.hpp"
 #include "tests/promises/Checker.hpp"
@@ -214,9 +215,10 @@ std::vector<std::string> resumeFrom(const fs::path& folder, EngineConfig config)
     frames(1500);
     if (stagehand::currentSceneName() != "mainmenu") wrong.push_back("the front end ended on " + stagehand::currentSceneName());
     tapDesign(80, 185);
-    if (!settle(30000)) wrong.push_back("the game stayed busy after the main menu");
+    // The scene entered, before it may move on by itself (a cut-scene ends in its location).
     if (stagehand::currentSceneName() != expected)
         wrong.push_back("it came to " + stagehand::currentSceneName() + ", not to " + expected);
+    if (!settle(30000)) wrong.push_back("the game stayed busy after the main menu");
     stopGame();
     broken("once it had come back");
     return wrong;
@@ -262,6 +264,8 @@ MemoryWalk walkLocations(int changes, int baseline) {
         if (current && current->cleanUp) current->cleanUp();
         stagehand::changeScene(known[size_t(i) % known.size()], "fade");
         settle(20000);
+        // The headless audio's record of what it played serves the scripts, not the game.
+        Engine::get().audio().clearLog();
         if (i + 1 == baseline) walk.afterBaseline = residentKiB();
     }
     walk.atEnd = residentKiB();
