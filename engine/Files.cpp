@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <string_view>
@@ -156,15 +157,26 @@ std::optional<std::vector<std::string>> readLines(const std::string& name) {
             int fd;
             ~Closer() { ::close(fd); }
         } closer{fd};
+        // Streamed up to the limit: a damaged file of any size costs no more than that.
         std::string content;
         char buf[4096];
-        for (;;) {
-            ssize_t n = ::read(fd, buf, sizeof buf);
+        bool cut = false;
+        while (content.size() < kMaxReadBytes) {
+            ssize_t n = ::read(fd, buf, std::min(sizeof buf, kMaxReadBytes - content.size()));
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) return std::nullopt;  // a folder by that name lands here too
             if (n == 0) break;
             content.append(buf, std::size_t(n));
         }
+        if (content.size() == kMaxReadBytes) {
+            char more;
+            ssize_t n;
+            while ((n = ::read(fd, &more, 1)) < 0 && errno == EINTR) {
+            }
+            cut = n > 0;
+        }
+        // A line the limit cuts in two is not a line of the file.
+        if (cut) content.resize(content.rfind('\n') == std::string::npos ? 0 : content.rfind('\n') + 1);
 
         std::vector<std::string> lines;
         std::size_t begin = 0;
@@ -212,6 +224,21 @@ void setWriteFailureForTest(WriteStep step) {
         gWriteHook = nullptr;
     else
         gWriteHook = [step](WriteStep at, const std::filesystem::path&) { return at != step; };
+}
+
+int removeLeftoverTempFiles() {
+    int removed = 0;
+    try {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(documentsDir(), ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (name.size() > 1 && name[0] == '.' && name.find(".tmp-") != std::string::npos &&
+                it->is_regular_file(ec) && std::filesystem::remove(it->path(), ec))
+                ++removed;
+        }
+    } catch (...) {
+    }
+    return removed;
 }
 
 }  // namespace qv

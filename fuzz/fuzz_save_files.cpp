@@ -9,6 +9,7 @@
 
 #include "core/Saves.hpp"
 #include "core/State.hpp"
+#include "engine/Assets.hpp"
 #include "engine/Files.hpp"
 
 namespace {
@@ -63,6 +64,21 @@ const File kFiles[] = {
     {"currenthint.txt", qv::loadCurrentHint, qv::saveCurrentHint, currentHintState},
 };
 
+// The game's own English tables, read once: item names of every language are recognised.
+struct Tables {
+    std::vector<qv::TextEntry> hints;
+    std::vector<std::string> names;
+};
+const Tables& tables() {
+    static Tables t = [] {
+        qv::Assets::setRoot(QV_ASSETS_ROOT);
+        qv::resetGlobalsToDefaults();
+        if (!qv::loadHintsText() || !qv::loadInventoryNames()) std::abort();
+        return Tables{qv::hintstext, qv::invnames};
+    }();
+    return t;
+}
+
 std::filesystem::path dir() {
     static std::filesystem::path d = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "qv-fuzz-saves-XXXXXX").string();
@@ -78,9 +94,10 @@ std::filesystem::path dir() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const File& f = kFiles[data[0] % 8];
+    const Tables& t = tables();
     qv::resetGlobalsToDefaults();
-    qv::hintstext.assign(132, {});
-    qv::invnames.assign(50, "item");
+    qv::hintstext = t.hints;
+    qv::invnames = t.names;
     std::ofstream(dir() / f.name, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data + 1), std::streamsize(size - 1));
     f.load();

@@ -50,13 +50,7 @@ void markHintsDone(std::initializer_list<int> hints) {
     saveRemovedHints();
 }
 
-int chapter() {
-    const Value& v = userSettings[7];
-    double n = v.number(1);
-    if (v.isText()) parseNumberText(v.text(), n);
-    if (!std::isfinite(n)) n = 1;
-    return std::clamp(int(std::floor(n)), 1, 4);
-}
+int chapter() { return userSettings[7].integer(1, 4, 1); }
 
 bool selected(int item) { return !currentInv.empty() && item > 0 && size_t(item) < invnames.size() && currentInv == invnames[size_t(item)]; }
 
@@ -67,7 +61,7 @@ int slotWithin(int slot, int lo, int hi, int fallback) {
     double n = v.number();
     if (!std::isfinite(n) || n < lo - 0.5 || n > hi + 0.5) return fallback;
     double whole = std::round(n);
-    return std::abs(n - whole) < 1e-9 ? int(whole) : fallback;
+    return std::abs(n - whole) < 1e-9 ? clampedInt(whole, lo, hi, fallback) : fallback;
 }
 
 // ---- pictures and hotspots -----------------------------------------------------------------
@@ -146,10 +140,8 @@ void itemUseTest(const ItemUse& use) {
 
 void takeSteps(const TakeItem& take, const std::function<void()>& showTaken) {
     markHintDone(take.hint);
-    // The item is saved before the slot that says it was given, unless the scene says otherwise.
-    if (take.slotFirst) setSlot(take.takenSlot);
     updateInventory(take.item);
-    if (!take.slotFirst) setSlot(take.takenSlot);
+    setSlot(take.takenSlot);
     if (showTaken) showTaken();
     playSFX(take.sound);
     popText(take.text);

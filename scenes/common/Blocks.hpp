@@ -115,10 +115,11 @@ void itemUseTest(const ItemUse& use);
 
 struct TakeItem {
     int item = 0, takenSlot = 0, hint = 0, text = 0;
-    bool slotFirst = false;  // a few scenes set the slot before the item is added
     std::string sound = "sfx_takeitem";  // one take sounds otherwise
 };
-// The take steps: hint, item and slot, `showTaken` (patch shown or item hidden), sound, text.
+// The take steps: hint, item, slot, `showTaken` (patch shown or item hidden), sound, text. The
+// item is always saved before the slot that says it was taken, so that a kill between the two
+// writes leaves the item to be taken again rather than lost.
 void takeSteps(const TakeItem& take, const std::function<void()>& showTaken);
 
 struct TakeItemCloseUp {

@@ -28,8 +28,7 @@ constexpr float kHomeY = 260, kStep = 150;
 
 // A wheel's saved position, 0 to 2 steps below its home symbol, whatever the file held.
 int wheelPosition(int k) {
-    double n = gameData[size_t(doorWheels + k)].number();
-    return std::isfinite(n) ? std::clamp(int(std::lround(n)), 0, 2) : 0;
+    return gameData[size_t(doorWheels + k)].integer(0, 2, 0);
 }
 
 struct Door {

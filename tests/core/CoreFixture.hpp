@@ -26,6 +26,7 @@ class CoreFixture : public ::testing::Test {
 protected:
     SystemInfo system;
     std::filesystem::path saves;
+    std::filesystem::path assets = QV_SOURCE_DIR;  // a test may point it at a copy it damages
 
     void SetUp() override {
         std::string pattern = (std::filesystem::temp_directory_path() / "qv-core-XXXXXX").string();
@@ -42,7 +43,7 @@ protected:
     // Starts the game as the app does; false when it refused to start.
     bool start() {
         stop();
-        EngineConfig config{.headless = true, .system = system, .assetsRoot = QV_SOURCE_DIR, .saveDir = saves, .seed = 3};
+        EngineConfig config{.headless = true, .system = system, .assetsRoot = assets, .saveDir = saves, .seed = 3};
         if (!Engine::get().init(config)) return false;
         running_ = true;
         return startUp();
