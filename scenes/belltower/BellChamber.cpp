@@ -32,6 +32,8 @@ struct Pivot {
 };
 // Bell 1 is the rightmost.
 constexpr std::array<Pivot, 4> kBellPivots{{{734, -80}, {564, -88}, {392, -96}, {222, -106}}};
+// The bells' touch areas do not sit exactly under their pivots: bell 1's meets the candle's.
+constexpr std::array<float, 4> kBellHotspotX{736, 564, 393, 222};
 
 struct Bell {
     GroupPtr swing;  // its origin is the pivot the bell hangs from
@@ -98,7 +100,7 @@ ScenePtr vl_belltower2() {
     c.panel = room.picture("images/vl_belltower2_panel.png", 491, 422, kCubbyPanel.w, kCubbyPanel.h, !solved, cubby.get());
 
     auto bellSpot = [c](int k) {
-        return Hotspot{{150, 400, kBellPivots[size_t(k - 1)].x, 80}, [c, k](SceneRun&, const Rect&) { strike(c, k); },
+        return Hotspot{{150, 400, kBellHotspotX[size_t(k - 1)], 80}, [c, k](SceneRun&, const Rect&) { strike(c, k); },
                        unless(bellMelodySolved)};
     };
     room.hotspots({

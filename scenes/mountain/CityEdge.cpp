@@ -26,6 +26,9 @@ constexpr ArtSize kShrineFront{240, 240};
 constexpr ArtSize kCandle{120, 300};
 constexpr ArtSize kFlame{60, 110};
 
+// Put back at x -100 the cloud would cover the left of the sky from one frame to the next; it
+// comes back past the background's left edge instead, as the same cloud does over the chasm.
+constexpr float kCloudWrapAfterX = 1536, kCloudStep = 0.4f, kCloudRestartX = -780;
 
 struct Candle {
     std::shared_ptr<Shape> shade;
@@ -118,7 +121,7 @@ ScenePtr vl_cityedge() {
     torch->play();
     run->pauseOnCleanUp(torch);
     startAmbientLoop(*run, "sfx_vl_burning_torch");
-    animateClouds(*run, cloud, 1536, 0.4f, -100);
+    animateClouds(*run, cloud, kCloudWrapAfterX, kCloudStep, kCloudRestartX);
     startShrine(*run, kCityEdgeShrine, shrine, doorOfLightWay(door, whiteDoor));
     saveMapLocation(39);
     return edge.build();

@@ -10,9 +10,9 @@
 #include "core/Sound.hpp"
 #include "scenes/common/ArtSizes.hpp"
 #include "scenes/common/Blocks.hpp"
-#include "scenes/common/Saved.hpp"
 #include "scenes/common/Exits.hpp"
 #include "scenes/common/Items.hpp"
+#include "scenes/common/Saved.hpp"
 #include "scenes/common/Steps.hpp"
 
 namespace qv::scenes {
@@ -83,16 +83,18 @@ ScenePtr vl_alchemy2() {
         backStrip("vl_alchemy1"),
     });
 
-    // The glass casts its second pattern once. The page it gives is saved before the flag that
-    // says the pattern was shown, so that no close between the two leaves the flag without its
-    // page, and a build that finds the flag set and the page missing unlocks it then; the fade
-    // only shows what is already saved.
-    const bool revealing = placed && !slotSet(windowPatternShown);
-    if (revealing) recordJournalPage("page7");
-    playArrivalAnimation(placed, windowPatternShown, 1000, [second](std::function<void()> done) {
-        transitionTo(second, {.alpha = 1.0f}, {.time = 1000, .onComplete = done});
+    // The glass casts its second pattern once. The page it gives is saved with the flag that
+    // says the pattern was shown, before anything moves, and its entry shows when the fade has
+    // ended; a later build that finds the page missing gives it at once.
+    bool reveals = placed && !slotSet(windowPatternShown);
+    if (reveals) recordJournalPage("page7");
+    playArrivalAnimation(reveals, windowPatternShown, 1000, [second](std::function<void()> done) {
+        transitionTo(second, {.alpha = 1.0f}, {.time = 1000, .onComplete = [done] {
+                                                   done();
+                                                   hud::takeNote("page7", true);
+                                               }});
     });
-    if (placed) hud::takeNote("page7", revealing);
+    if (placed && !reveals) hud::takeNote("page7");
     saveMapLocation(18);
     return room.build();
 }

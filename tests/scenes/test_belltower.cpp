@@ -404,6 +404,26 @@ TEST_F(Belltower, ABellAnswersAgainOnlyOnceItsStrikerIsExactlyAtRest) {
     EXPECT_EQ(plays("sfx_vl_belltower_bell_1"), 2);
 }
 
+// Each bell answers across the whole width of its area, 150 units about its own centre; bell
+// 1's right edge meets the candle's.
+TEST_F(Belltower, EachBellAnswersToTheEdgesOfItsArea) {
+    struct Case {
+        int bell;
+        float centre;
+    } cases[] = {{1, 736}, {2, 564}, {3, 393}, {4, 222}};
+    ASSERT_TRUE(start());
+    enterFrom("vl_belltower2");
+    for (const Case& c : cases) {
+        for (float x : {c.centre - 74.5f, c.centre + 74.5f}) {
+            SCOPED_TRACE(::testing::Message() << "bell " << c.bell << " at x " << x);
+            Engine::get().audio().clearLog();
+            tap(x, 80);
+            EXPECT_EQ(plays("sfx_vl_belltower_bell_" + std::to_string(c.bell)), 1);
+            run(1500);  // the striker back at rest
+        }
+    }
+}
+
 TEST_F(Belltower, StrikesAreForgottenWhenTheChamberIsLeft) {
     ASSERT_TRUE(start());
     gameData[caveWallClueSeen] = Value(true);

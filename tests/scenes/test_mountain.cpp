@@ -1,8 +1,8 @@
 // The mountain region's scenes where a flow cannot show it: the order in which its steps save,
 // the lit candle in the white one's place, the door's sound, the fire control's gems in either
 // order, the gem board's damaged covers, the turtle's saved poses and its check while shown,
-// the steps and the panel closed mid-animation, the lava terrace's cloud, the mountain top's
-// glint stopping with its scene, and the ending's Continue and its new game.
+// the steps and the panel closed mid-animation, the clouds of the terrace and the city edge,
+// the mountain top's glint stopping with its scene, and the ending's Continue and its new game.
 #include <filesystem>
 #include <map>
 #include <string>
@@ -304,18 +304,32 @@ TEST_F(Mountain, StepsClosedMidRiseStandOnTheNextBuild) {
     EXPECT_EQ(glowing->alpha, 0);
 }
 
-// The terrace's cloud comes back from past the left edge, mirrored.
-TEST_F(Mountain, TerraceCloudWrapsPastTheLeftEdge) {
-    ASSERT_TRUE(startFrom("gem_board"));
-    enterInGame("vl_mountain3");
-    auto* cloud = image("images/vl_shrine1_cloud1.png");
-    ASSERT_NE(cloud, nullptr);
-    cloud->x = 1499.5f;
-    steps(1);
-    EXPECT_EQ(cloud->x, -780);
-    EXPECT_EQ(cloud->yScale, -1);
-    steps(1);
-    EXPECT_NEAR(cloud->x, -779.4f, 0.01);
+// The terrace's and the city edge's cloud come back mirrored from wholly beyond the
+// background's left edge, not over the sky.
+TEST_F(Mountain, CloudsWrapPastTheLeftEdge) {
+    struct Case {
+        const char* flow;
+        const char* scene;
+        float wrapAfterX, step;
+    };
+    const Case cases[] = {
+        {"gem_board", "vl_mountain3", 1500, 0.6f},
+        {"cityedge_first", "vl_cityedge", 1536, 0.4f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        ASSERT_TRUE(startFrom(c.flow));
+        enterInGame(c.scene);
+        auto* cloud = image("images/vl_shrine1_cloud1.png");
+        ASSERT_NE(cloud, nullptr);
+        cloud->x = c.wrapAfterX - c.step / 2;
+        steps(1);
+        EXPECT_EQ(cloud->x, -780);
+        EXPECT_LE(cloud->x + cloud->width / 2, 480 - 1440 / 2);
+        EXPECT_EQ(cloud->yScale, -1);
+        steps(1);
+        EXPECT_NEAR(cloud->x, -780 + c.step, 0.01);
+    }
 }
 
 // The glint's sweep restarts itself from its end; left by any of the HUD's ways, the sweep

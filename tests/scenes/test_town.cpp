@@ -168,10 +168,13 @@ TEST_F(Town, BackRoomPageIsSavedWithItsRevealAndMendedWhereItWentMissing) {
     given({stainedGlassPlaced});
     notePromises();
     hud::changeHUDtoGame();
+    Engine::get().audio().clearLog();
     enterNow("vl_alchemy2");
     EXPECT_TRUE(slotSet(windowPatternShown));
     EXPECT_TRUE(pagesFileHas("page7"));
     run(1500);  // the second pattern half faded in
+    // Saved already, the page makes its entry only once the pattern is in.
+    EXPECT_FALSE(played("sfx_journalentry"));
     closeAndStartAgain();
     EXPECT_TRUE(pagesFileHas("page7"));
     enterInGame("vl_alchemy2");
