@@ -221,6 +221,15 @@ bool ArtDecoder::requested(const std::string& name, Kind kind) const {
     return jobs_.count({name, kind}) > 0;
 }
 
+void ArtDecoder::hurry(const std::string& name, Kind kind) {
+    std::lock_guard lock(mutex_);
+    Key key{name, kind};
+    auto it = jobs_.find(key);
+    if (it == jobs_.end() || it->second.state != State::Queued) return;
+    queue_.erase(std::remove(queue_.begin(), queue_.end(), key), queue_.end());
+    queue_.push_front(key);
+}
+
 bool ArtDecoder::ready(const std::string& name, Kind kind) const {
     std::lock_guard lock(mutex_);
     auto it = jobs_.find({name, kind});

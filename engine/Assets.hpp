@@ -77,6 +77,8 @@ public:
     // Queues the file unless it is queued, under way or done already.
     void request(const std::string& name, const std::filesystem::path& file, Kind kind);
     bool requested(const std::string& name, Kind kind) const;
+    // Moves a queued request to the front: a frame is waiting for it.
+    void hurry(const std::string& name, Kind kind);
     // Decoded and waiting to be taken.
     bool ready(const std::string& name, Kind kind) const;
     // Waits for a request under way, takes over a queued one, or decodes one never made.

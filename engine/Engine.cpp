@@ -22,7 +22,7 @@ namespace {
 
 constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr double kEpsilon = 1e-6;
-constexpr int kMaxHeldFrames = 8;         // then the frame is drawn, waiting for its art
+constexpr int kMaxHeldFrames = 12;        // then the frame is drawn, waiting for its art
 constexpr std::uint64_t kSweepFrames = 64;  // how often unused art is looked for
 constexpr int kHiddenStepMs = 100;        // minimised: a step this often keeps the game's time
 

@@ -1,6 +1,7 @@
 #include "engine/Renderer.hpp"
 
 #include <SDL_image.h>
+#include <SDL_opengl.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -35,6 +36,15 @@ SDL_Vertex vtx(Vec2 p, SDL_Color c, float u = 0, float v = 0) { return SDL_Verte
 
 constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 
+// Pictures come and go in blocks of megabytes. The allocator would serve them from its heap
+// after the first is freed (it raises its threshold for mapping blocks of their own to the
+// size freed), where they fragment it and stay resident; mapped blocks go back when freed.
+void mapLargeBlocks() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
+
 }  // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -54,6 +64,7 @@ Renderer::Renderer() = default;
 
 Renderer::~Renderer() {
     decoder_.reset();  // the workers decode with SDL_image, which closes below
+    if (fence_) deleteSync_(fence_);
     for (auto& [k, t] : art_) release(t);
     for (auto& [k, t] : labels_) SDL_DestroyTexture(t.texture);
     for (auto& [k, p] : pictures_) SDL_DestroyTexture(p.texture);
@@ -83,6 +94,7 @@ bool Renderer::open(int w, int h, bool headless, bool vsync) {
         return false;
     }
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);  // here, before any worker decodes
+    mapLargeBlocks();
     // A few workers: decoding is the slow part of new art, and the game thread needs a core.
     unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     decoder_ = std::make_unique<ArtDecoder>(int(std::clamp(cores / 2, 1u, 4u)));
@@ -93,20 +105,48 @@ bool Renderer::open(int w, int h, bool headless, bool vsync) {
     }
     pinLoadedLibraries();
 
-    premultiplied_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
-                                                SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-    premultipliedAdd_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
-                                                   SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
-    // Layers hold premultiplied colour, so the mask scales colour and alpha alike.
-    maskMultiply_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
-                                               SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    premultiplied_ = premultipliedMode();
+    premultipliedAdd_ = premultipliedAddMode();
+    maskMultiply_ = maskMultiplyMode();
     // The software renderer refuses custom modes and silently keeps the old one.
     SDL_Texture* probe = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4);
     customBlendAvailable_ = probe && SDL_SetTextureBlendMode(probe, maskMultiply_) == 0 &&
                             SDL_SetTextureBlendMode(probe, premultiplied_) == 0;
     if (probe) SDL_DestroyTexture(probe);
     customBlend_ = customBlendAvailable_;
+    if (driverName().rfind("opengl", 0) == 0) {
+        fenceSync_ = reinterpret_cast<void* (*)(unsigned, unsigned)>(SDL_GL_GetProcAddress("glFenceSync"));
+        clientWaitSync_ = reinterpret_cast<unsigned (*)(void*, unsigned, std::uint64_t)>(SDL_GL_GetProcAddress("glClientWaitSync"));
+        deleteSync_ = reinterpret_cast<void (*)(void*)>(SDL_GL_GetProcAddress("glDeleteSync"));
+        if (!fenceSync_ || !clientWaitSync_ || !deleteSync_) fenceSync_ = nullptr;
+    }
     return true;
+}
+
+void Renderer::throttle() {
+    if (!fenceSync_) return;
+    SDL_RenderFlush(renderer_);
+    if (fence_) {
+        clientWaitSync_(fence_, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);  // a second at most
+        deleteSync_(fence_);
+    }
+    fence_ = fenceSync_(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
+SDL_BlendMode Renderer::premultipliedMode() {
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                      SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+
+SDL_BlendMode Renderer::premultipliedAddMode() {
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
+                                      SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+}
+
+// Layers hold premultiplied colour, so the mask scales colour and alpha alike.
+SDL_BlendMode Renderer::maskMultiplyMode() {
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                      SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
 }
 
 std::string Renderer::driverName() const {
@@ -195,9 +235,10 @@ double msOf(std::uint64_t ticks) { return double(ticks) * 1000.0 / double(SDL_Ge
 
 void trimHeap() {
 #if defined(__GLIBC__)
-    malloc_trim(0);  // released pictures leave large free blocks that the allocator would keep
+    malloc_trim(0);  // released pictures leave free blocks that the allocator would keep
 #endif
 }
+
 
 }  // namespace
 
@@ -338,6 +379,7 @@ bool Renderer::prepare(DisplayObject& root, bool holding) {
         if (it == art_.end()) {
             if (!decoder_->ready(name, kind)) {
                 decoder_->request(name, Assets::find(name), kind);
+                decoder_->hurry(name, kind);
                 ready = false;
                 continue;
             }
@@ -435,6 +477,7 @@ void Renderer::draw(DisplayObject& root, bool present) {
     coveredLastFrame_ = 0;
     drawObject(root, Affine{}, 1);
     if (present) SDL_RenderPresent(renderer_);
+    throttle();
     double ms = msOf(ticksNow() - start);
     drawMs_ = drawMs_ == 0 ? ms : drawMs_ * 0.9 + ms * 0.1;
 }

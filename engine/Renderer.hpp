@@ -57,6 +57,11 @@ public:
     // Forces the path the software renderer takes (for tests).
     void setCustomBlendForTest(bool on) { customBlend_ = on && customBlendAvailable_; }
     std::string driverName() const;
+    // The blend modes layers are drawn and composed with: premultiplied colour over (or added
+    // to) what lies beneath, and a mask's alpha scaling colour and alpha alike.
+    static SDL_BlendMode premultipliedMode();
+    static SDL_BlendMode premultipliedAddMode();
+    static SDL_BlendMode maskMultiplyMode();
 
     void drawQuad(const std::string& image, const Vec2 corners[4], Color color, BlendMode blend) override;
 
@@ -157,6 +162,13 @@ private:
     std::uint64_t maskLayersDrawn_ = 0;
     int ordinal_ = 0, cover_ = -1, coveredLastFrame_ = 0;
     double drawMs_ = 0;             // how long a frame takes to draw, smoothed
+    // OpenGL fences: a frame waits until the one before it is done, so that frames queued in
+    // the driver (which a software renderer may let grow without end) stay one deep.
+    void* fence_ = nullptr;
+    void* (*fenceSync_)(unsigned, unsigned) = nullptr;
+    unsigned (*clientWaitSync_)(void*, unsigned, std::uint64_t) = nullptr;
+    void (*deleteSync_)(void*) = nullptr;
+    void throttle();
     std::uint64_t stripTicks_ = 0;  // how long a strip takes to upload, smoothed
     struct TargetState {
         SDL_Texture* texture;
