@@ -216,11 +216,13 @@ double changeFrames(const std::string& to, int& frames, std::uint64_t& held) {
 
 }  // namespace
 
-// Two scenes, then every scene the game has built in turn, then the same two again: whatever
-// the walk left behind shows as the difference.
+// Two scenes, then every scene the game has built in turn, then the same two again from the
+// same saved game (the walk itself moves the game on: pages taken, slots set), so that what
+// the walk left behind in the engine shows as the difference.
 int memoryWalk() {
     const Setup& s = kSetups[1];
-    if (!startGame(configFor(s, artRoot(s.folder), false))) return 1;
+    const qv::EngineConfig config = configFor(s, artRoot(s.folder), false);
+    if (!startGame(config)) return 1;
     auto ends = idleScenes();
     ends.resize(std::min<size_t>(ends.size(), 2));
     auto visit = [](const std::string& name) {
@@ -229,8 +231,19 @@ int memoryWalk() {
     };
     for (const auto& name : ends) visit(name);
     double two = residentMb();
+    std::error_code ec;
+    const fs::path kept = benchDir() / "saves-after-two";
+    fs::remove_all(kept, ec);
+    fs::copy(config.saveDir, kept, fs::copy_options::recursive, ec);
     auto names = qv::sceneNames();
     for (const auto& name : names) visit(name);
+
+    // The game starts again from the saves kept; the engine, its caches and the driver stay.
+    if (qv::gameHooks().stop) qv::gameHooks().stop();
+    qv::Engine::get().stage().clear();
+    fs::remove_all(config.saveDir, ec);
+    fs::copy(kept, config.saveDir, fs::copy_options::recursive, ec);
+    if (ec || (qv::gameHooks().start && !qv::gameHooks().start())) return 1;
     for (const auto& name : ends) visit(name);
     double all = residentMb();
     std::printf("scenes %zu\ntwo %.1f\nall %.1f\n", names.size(), two, all);

@@ -119,8 +119,26 @@ bool Renderer::open(int w, int h, bool headless, bool vsync) {
         clientWaitSync_ = reinterpret_cast<unsigned (*)(void*, unsigned, std::uint64_t)>(SDL_GL_GetProcAddress("glClientWaitSync"));
         deleteSync_ = reinterpret_cast<void (*)(void*)>(SDL_GL_GetProcAddress("glDeleteSync"));
         if (!fenceSync_ || !clientWaitSync_ || !deleteSync_) fenceSync_ = nullptr;
+        void* detach = SDL_GL_GetProcAddress("glFramebufferTexture2DEXT");
+        if (!detach) detach = SDL_GL_GetProcAddress("glFramebufferTexture2D");
+        detachTexture_ = reinterpret_cast<void (*)(unsigned, unsigned, unsigned, unsigned, int)>(detach);
     }
     return true;
+}
+
+// SDL's OpenGL renderer draws into textures through one framebuffer for each size, which
+// keeps the last texture of its size attached, and so alive, after SDL destroys it: layers of
+// many sizes would leak. The texture is detached first.
+void Renderer::destroyTarget(SDL_Texture* t) {
+    if (!t) return;
+    if (detachTexture_) {
+        SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+        if (SDL_SetRenderTarget(renderer_, t) == 0) {
+            detachTexture_(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+            SDL_SetRenderTarget(renderer_, previous == t ? nullptr : previous);
+        }
+    }
+    SDL_DestroyTexture(t);
 }
 
 void Renderer::throttle() {
@@ -161,6 +179,7 @@ namespace {
 // Layers are made in steps, so that regions of changing size reuse a few of them.
 int layerStep(int n) { return (n + 63) / 64 * 64; }
 constexpr size_t kFreeLayersKept = 4;
+constexpr unsigned kIdleFrames = 120;  // a layer, label or masked object's layer unused this long is released
 }  // namespace
 
 Renderer::Layer Renderer::takeLayer(int w, int h) {
@@ -182,9 +201,10 @@ Renderer::Layer Renderer::takeLayer(int w, int h) {
 
 void Renderer::giveLayer(Layer l) {
     if (!l.texture) return;
+    l.given = frame_;
     freeLayers_.push_back(l);
     if (freeLayers_.size() > kFreeLayersKept) {
-        SDL_DestroyTexture(freeLayers_.front().texture);
+        destroyTarget(freeLayers_.front().texture);
         freeLayers_.erase(freeLayers_.begin());
     }
 }
@@ -227,7 +247,6 @@ constexpr std::uint64_t kNoDeadline = UINT64_MAX;
 // Of the time a frame takes to draw, the share a drawn frame may spend uploading, and the
 // least it may spend; a frame held for art draws nothing else and may spend a whole frame's.
 constexpr double kUploadShare = 0.25, kUploadLeastMs = 1.0, kHeldUploadLeastMs = 4.0;
-constexpr unsigned kMaskCacheIdleFrames = 120;  // a masked object not drawn this long gives its layer back
 
 std::uint64_t ticksNow() { return SDL_GetPerformanceCounter(); }
 std::uint64_t ticksIn(double ms) { return std::uint64_t(ms * double(SDL_GetPerformanceFrequency()) / 1000.0); }
@@ -435,14 +454,23 @@ void Renderer::sweep(DisplayObject& root) {
 
 void Renderer::sweepCaches() {
     // Labels are kept per box size; boxes that grow or shrink in an animation leave many behind.
-    if (labels_.size() > 256) {
-        for (auto& [k, t] : labels_) SDL_DestroyTexture(t.texture);
-        labels_.clear();
+    for (auto it = labels_.begin(); it != labels_.end();) {
+        if (labels_.size() > 256 || frame_ - it->second.lastUsed > kIdleFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = labels_.erase(it);
+        } else {
+            ++it;
+        }
     }
+    std::erase_if(freeLayers_, [&](const Layer& l) {
+        if (frame_ - l.given <= kIdleFrames) return false;
+        destroyTarget(l.texture);
+        return true;
+    });
     for (auto it = pictures_.begin(); it != pictures_.end();) {
         auto owner = it->second.owner.lock();
         if (!owner || owner->removed()) {
-            SDL_DestroyTexture(it->second.texture);
+            destroyTarget(it->second.texture);
             it = pictures_.erase(it);
         } else {
             ++it;
@@ -450,8 +478,8 @@ void Renderer::sweepCaches() {
     }
     for (auto it = maskCaches_.begin(); it != maskCaches_.end();) {
         auto owner = it->second.owner.lock();
-        if (!owner || owner->removed() || frame_ - it->second.lastDrawn > kMaskCacheIdleFrames) {
-            SDL_DestroyTexture(it->second.layer.texture);
+        if (!owner || owner->removed() || frame_ - it->second.lastDrawn > kIdleFrames) {
+            destroyTarget(it->second.layer.texture);
             it = maskCaches_.erase(it);
         } else {
             ++it;
@@ -704,13 +732,13 @@ void Renderer::drawSnapshot(Snapshot& s, const Affine& m, float a) {
     int pw = std::clamp(int(std::ceil(s.width * scale)), 1, 4096), ph = std::clamp(int(std::ceil(s.height * scale)), 1, 4096);
     CachedPicture& pic = pictures_[&s];
     if (pic.owner.expired() || pic.owner.lock().get() != &s) {
-        if (pic.texture) SDL_DestroyTexture(pic.texture);
+        if (pic.texture) destroyTarget(pic.texture);
         pic = {};
         pic.owner = s.shared_from_this();
     }
     if (!pic.texture || pic.w != pw || pic.h != ph || s.dirty) {
         if (!pic.texture || pic.w != pw || pic.h != ph) {
-            if (pic.texture) SDL_DestroyTexture(pic.texture);
+            if (pic.texture) destroyTarget(pic.texture);
             pic.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pw, ph);
             pic.w = pw;
             pic.h = ph;
@@ -911,7 +939,7 @@ void Renderer::drawMasked(DisplayObject& o, const Affine& m, float a, const Tex&
 
     MaskCache& cache = maskCaches_[&o];
     if (cache.owner.expired() || cache.owner.lock().get() != &o) {
-        SDL_DestroyTexture(cache.layer.texture);
+        destroyTarget(cache.layer.texture);
         cache = {};
         cache.owner = o.shared_from_this();
     }
@@ -924,7 +952,7 @@ void Renderer::drawMasked(DisplayObject& o, const Affine& m, float a, const Tex&
     bool same = cache.valid && stable && cache.signature == h.value;
     if (!same) {
         if (cache.layer.w < r.w || cache.layer.h < r.h) {
-            SDL_DestroyTexture(cache.layer.texture);
+            destroyTarget(cache.layer.texture);
             cache.layer = {nullptr, layerStep(r.w), layerStep(r.h)};
             cache.layer.texture =
                 SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, cache.layer.w, cache.layer.h);
@@ -1080,7 +1108,10 @@ void Renderer::drawOutline(DisplayObject& o, const Affine& m) {
 
 const Renderer::Tex& Renderer::label(const std::string& text, const std::string& keep, int w, int h, float largestPx) {
     auto key = std::make_tuple(text, keep, w, h, largestPx);
-    if (auto it = labels_.find(key); it != labels_.end()) return it->second;
+    if (auto it = labels_.find(key); it != labels_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second;
+    }
     Tex t;
     if (SDL_Surface* s = renderLabel(fitLabel(text, keep, w, h, largestPx))) {
         t.texture = SDL_CreateTextureFromSurface(renderer_, s);
@@ -1088,6 +1119,7 @@ const Renderer::Tex& Renderer::label(const std::string& text, const std::string&
         t.h = s->h;
         SDL_FreeSurface(s);
     }
+    t.lastUsed = frame_;
     return labels_[key] = t;
 }
 

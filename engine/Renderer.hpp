@@ -93,10 +93,12 @@ private:
         bool opaque = false;       // every pixel opaque: what lies beneath may be left undrawn
         SDL_Surface* pending = nullptr;  // decoded rows still to upload
         int rowsDone = 0;
+        unsigned lastUsed = 0;           // the frame that drew it last (labels)
     };
     struct Layer {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;  // its capacity; a region of it from the top-left corner is used
+        unsigned given = 0;  // the frame it was given back to the pool
     };
     // A masked object's last result: its region of the target and what it was drawn from.
     struct MaskCache {
@@ -169,6 +171,8 @@ private:
     unsigned (*clientWaitSync_)(void*, unsigned, std::uint64_t) = nullptr;
     void (*deleteSync_)(void*) = nullptr;
     void throttle();
+    void (*detachTexture_)(unsigned, unsigned, unsigned, unsigned, int) = nullptr;
+    void destroyTarget(SDL_Texture* t);
     std::uint64_t stripTicks_ = 0;  // how long a strip takes to upload, smoothed
     struct TargetState {
         SDL_Texture* texture;
