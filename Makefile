@@ -1,10 +1,14 @@
 # make run: build and start the game.  make test: build with AddressSanitizer and UBSan and run every test.
+# make soak: the sanitizer build under the monkey for hundreds of seeds, then every fuzzer for minutes.
 JOBS ?= $(shell nproc)
 RELEASE := build/release
 TESTING := build/asan
 BENCH := build/bench
 FUZZ := build/fuzz
 FUZZ_SECONDS ?= 15
+SOAK_SEEDS ?= 200
+SOAK_STEPS ?= 100
+SOAK_FUZZ_SECONDS ?= 180
 export LSAN_OPTIONS := suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 # The leak check's walk of a thread's dynamic TLS can meet a stale entry at exit and crash,
 # depending only on the memory layout (the length of a path is enough to change it), failing a
@@ -12,7 +16,7 @@ export LSAN_OPTIONS := suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions
 export ASAN_OPTIONS := intercept_tls_get_addr=0
 export UBSAN_OPTIONS := print_stacktrace=1:halt_on_error=1
 
-.PHONY: run test bench fuzz deps build clean
+.PHONY: run test soak bench fuzz deps build clean
 
 deps:
 	@tools/install-deps.sh
@@ -29,6 +33,13 @@ test: deps
 	cmake --build $(TESTING) -j$(JOBS)
 	cd $(TESTING) && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ctest --output-on-failure -j$(JOBS) --timeout 600
 	$(MAKE) --no-print-directory fuzz
+
+soak: deps
+	cmake -S . -B $(TESTING) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE=ON
+	cmake --build $(TESTING) -j$(JOBS) --target quorvane
+	CXX=clang++ cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_TESTS=OFF -DQV_FUZZ=ON
+	cmake --build $(FUZZ) -j$(JOBS)
+	tools/soak.sh $(TESTING)/quorvane $(FUZZ) $(SOAK_SEEDS) $(SOAK_STEPS) $(SOAK_FUZZ_SECONDS) $(JOBS)
 
 # Every file reader under libFuzzer for a short while.
 fuzz: deps

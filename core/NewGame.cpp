@@ -37,8 +37,8 @@ void resetGame() {
 
     // A tick still pending would run out later and start a second chain beside a new one.
     cancelHintCountdown();
-    removedHints.assign(hintstext.size(), 1);
-    if (!removedHints.empty()) removedHints[0] = 0;
+    removedHints.assign(size_t(kHintCount) + 1, 1);
+    removedHints[0] = 0;
     hintTimeRemaining = 0;
     saveRemovedHints();
 
@@ -57,6 +57,11 @@ bool changeLanguage(const std::string& code) {
     auto savedHints = hintstext;
     auto savedRemoved = removedHints;
     auto oldNames = invnames;
+    // The carried items by id, read while the old names are loaded; a name of another
+    // language is still its item, so no order of the two writes below can drop one.
+    std::vector<int> carried;
+    for (const auto& name : inv)
+        if (int id = itemIdInAnyLanguage(name)) carried.push_back(id);
 
     userSettings[5] = Value(code);
     bool ok = loadGameText() && loadUIText() && loadHintsText() && loadInventoryNames();
@@ -72,11 +77,8 @@ bool changeLanguage(const std::string& code) {
     myFont = fontFor(code);
     TextLayout::instance().setLanguage(code);
 
-    std::vector<std::string> renamed;
-    for (const auto& name : inv)
-        for (size_t i = 1; i < oldNames.size(); ++i)
-            if (oldNames[i] == name && i < invnames.size()) renamed.push_back(invnames[i]);
-    inv = std::move(renamed);
+    inv.clear();
+    for (int id : carried) inv.push_back(itemName(id));
     saveInventory();
     saveUserSettings();
     callHud(hudPort().setInventoryItems);

@@ -1,7 +1,9 @@
 #include "core/Saves.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 #include "core/Hints.hpp"
 #include "core/State.hpp"
@@ -15,6 +17,20 @@ namespace {
 
 // A damaged file may be huge; no real table comes near this many lines.
 constexpr size_t kMaxListLines = 10000;
+
+std::function<void(const std::string&)> gAfterSave;
+
+// Every save file is written through these two.
+bool store(const char* file, const std::vector<std::string>& lines) {
+    bool ok = writeLines(file, lines);
+    if (gAfterSave) gAfterSave(file);
+    return ok;
+}
+bool storeText(const char* file, const std::string& content) {
+    bool ok = writeText(file, content);
+    if (gAfterSave) gAfterSave(file);
+    return ok;
+}
 
 std::optional<std::vector<std::string>> readList(const char* file) {
     auto lines = readLines(file);
@@ -64,13 +80,36 @@ const std::string& languageCode() {
     return v.isText() && isLanguage(v.text()) ? v.text() : en;
 }
 
-std::optional<TextTable> loadTable(std::string_view kind) {
-    auto result = loadTextTable(Assets::root(), kind, languageCode());
-    if (auto* err = std::get_if<LoadError>(&result)) {
-        std::fprintf(stderr, "quorvane: %s\n", formatLoadError(*err).c_str());
+// The kind's table of a language, whole: a table that lacks an id the game reads is refused
+// like a broken one (reported on stderr when `report`).
+std::optional<TextTable> loadTable(std::string_view kind, const std::string& code, bool report = true) {
+    auto result = loadTextTable(Assets::root(), kind, code);
+    std::optional<LoadError> err;
+    if (auto* e = std::get_if<LoadError>(&result))
+        err = *e;
+    else
+        err = missingIdError(kind, code, std::get<TextTable>(result));
+    if (err) {
+        if (report) std::fprintf(stderr, "quorvane: %s\n", formatLoadError(*err).c_str());
         return std::nullopt;
     }
     return std::get<TextTable>(std::move(result));
+}
+
+// Every language's item names, id by name, read once for the assets in use.
+const std::unordered_map<std::string, int>& itemIdsOfAllLanguages() {
+    static std::filesystem::path root;
+    static std::unordered_map<std::string, int> ids;
+    static bool loaded = false;
+    if (!loaded || root != Assets::root()) {
+        loaded = true;
+        root = Assets::root();
+        ids.clear();
+        for (const auto& code : supportedLanguages())
+            if (auto t = loadTable("invnames", code, false))
+                for (int id = 1; id <= kItemCount; ++id) ids.emplace(t->t[size_t(id)]->text, id);
+    }
+    return ids;
 }
 
 }  // namespace
@@ -80,7 +119,7 @@ std::optional<TextTable> loadTable(std::string_view kind) {
 void saveUserSettings() {
     std::vector<std::string> lines;
     for (int i = 1; i <= 8; ++i) lines.push_back(userSettings[size_t(i)].toText());
-    writeLines("userdata.txt", lines);
+    store("userdata.txt", lines);
 }
 
 void loadUserSettings() {
@@ -105,6 +144,9 @@ void loadUserSettings() {
     }
     // A code the game has no tables for would leave every text missing.
     if (!userSettings[5].isText() || !isLanguage(userSettings[5].text())) userSettings[5] = Value("en");
+    // The sliders can only show volumes from 0 to 1.
+    for (size_t slot : {2, 3})
+        if (userSettings[slot].isNumber()) userSettings[slot] = Value(std::clamp(userSettings[slot].number(), 0.0, 1.0));
 }
 
 // ---- gamedata.txt --------------------------------------------------------------------------
@@ -113,7 +155,7 @@ void saveGameData() {
     std::vector<std::string> lines;
     lines.reserve(kGameDataSlots);
     for (int i = 1; i <= kGameDataSlots; ++i) lines.push_back(gameData[size_t(i)].toText());
-    writeLines("gamedata.txt", lines);
+    store("gamedata.txt", lines);
 }
 
 void loadGameData() {
@@ -130,23 +172,32 @@ void loadGameData() {
 
 // ---- inventory.txt -------------------------------------------------------------------------
 
-void saveInventory() { writeLines("inventory.txt", inv); }
+void saveInventory() { store("inventory.txt", inv); }
 
+// Each item once, by its name in the current language, the journal first: names of another
+// language (a kill during a language change) are taken as their items, unknown ones dropped.
 void loadInventory() {
     auto lines = readList("inventory.txt");
-    inv.clear();
+    std::vector<int> ids{1};
     if (lines)
-        for (auto& l : *lines)
-            if (!l.empty()) inv.push_back(l);
-    if (inv.empty()) {
-        inv.push_back(itemName(1));
-        saveInventory();
-    }
+        for (const auto& l : *lines)
+            if (int id = itemIdInAnyLanguage(l); id > 0 && std::find(ids.begin(), ids.end(), id) == ids.end())
+                ids.push_back(id);
+    inv.clear();
+    for (int id : ids) inv.push_back(itemName(id));
+    if (!lines || *lines != inv) saveInventory();
+}
+
+int itemIdInAnyLanguage(const std::string& name) {
+    if (int id = itemId(name)) return id;
+    const auto& all = itemIdsOfAllLanguages();
+    auto it = all.find(name);
+    return it == all.end() ? 0 : it->second;
 }
 
 // ---- journalpages.txt ----------------------------------------------------------------------
 
-void saveUnlockedJournalPages() { writeLines("journalpages.txt", unlockedJournalPages); }
+void saveUnlockedJournalPages() { store("journalpages.txt", unlockedJournalPages); }
 
 void loadUnlockedJournalPages() {
     auto lines = readList("journalpages.txt");
@@ -162,7 +213,7 @@ void loadUnlockedJournalPages() {
 
 // ---- maplocations.txt ----------------------------------------------------------------------
 
-void saveUnlockedMapLocations() { writeLines("maplocations.txt", unlockedMapLocations); }
+void saveUnlockedMapLocations() { store("maplocations.txt", unlockedMapLocations); }
 
 void loadUnlockedMapLocations() {
     auto lines = readList("maplocations.txt");
@@ -187,9 +238,10 @@ void saveMapLocation(int tile) {
 // ---- removedhints.txt ----------------------------------------------------------------------
 
 void saveRemovedHints() {
+    // Always the game's own hint count, whatever table is loaded: hints never written stay pending.
     std::vector<std::string> lines;
-    for (size_t i = 1; i < removedHints.size(); ++i) lines.push_back(std::to_string(removedHints[i]));
-    if (!writeLines("removedhints.txt", lines)) return;
+    for (size_t i = 1; i <= size_t(kHintCount); ++i) lines.push_back(i < removedHints.size() && removedHints[i] == 0 ? "0" : "1");
+    if (!store("removedhints.txt", lines)) return;
     if (hintTimeRemaining == 0) {
         if (int p = firstPendingHint()) {
             currentHint = p;
@@ -204,22 +256,20 @@ void loadRemovedHints() {
         saveRemovedHints();
         return;
     }
-    // The file is cut or filled to the hint table: hints past its end stay pending.
-    size_t count = hintstext.size() > 0 ? hintstext.size() - 1 : 0;
+    // The file is cut or filled to the game's hints: hints past its end stay pending. Line k is
+    // hint k; a line that is not a number leaves its hint pending and moves no other hint.
+    const size_t count = kHintCount;
     removedHints.assign(count + 1, 1);
     removedHints[0] = 0;
-    size_t k = 1;
-    for (auto& l : *lines) {
+    for (size_t k = 1; k <= count && k <= lines->size(); ++k) {
         double v;
-        if (!parseNumberText(l, v)) continue;
-        if (k > count) break;
-        removedHints[k++] = v == 0 ? 0 : 1;
+        if (parseNumberText((*lines)[k - 1], v)) removedHints[k] = v == 0 ? 0 : 1;
     }
 }
 
 // ---- hinttimeremaining.txt and currenthint.txt ---------------------------------------------
 
-void saveHintTimeRemaining() { writeText("hinttimeremaining.txt", formatNumber(hintTimeRemaining)); }
+void saveHintTimeRemaining() { storeText("hinttimeremaining.txt", formatNumber(hintTimeRemaining)); }
 
 void loadHintTimeRemaining() {
     bool missing = false;
@@ -236,7 +286,7 @@ void loadHintTimeRemaining() {
     }
 }
 
-void saveCurrentHint() { writeText("currenthint.txt", std::to_string(currentHint)); }
+void saveCurrentHint() { storeText("currenthint.txt", std::to_string(currentHint)); }
 
 void loadCurrentHint() {
     bool missing = false;
@@ -245,11 +295,8 @@ void loadCurrentHint() {
         saveCurrentHint();
         return;
     }
-    int count = hintstext.size() > 1 ? int(hintstext.size() - 1) : 1;
-    if (v && *v >= 1 && *v <= count && *v == double(int(*v)))
-        currentHint = int(*v);
-    else
-        currentHint = 1;
+    currentHint = v && *v == std::floor(*v) ? clampedInt(*v, 0, kHintCount + 1, 1) : 1;
+    if (currentHint < 1 || currentHint > kHintCount) currentHint = 1;
 }
 
 // ---- text tables ---------------------------------------------------------------------------
@@ -258,7 +305,7 @@ namespace {
 // Replaces a table in memory with the kind's table of the current language.
 template <class T, class Convert>
 bool loadInto(std::string_view kind, std::vector<T>& out, Convert convert) {
-    auto t = loadTable(kind);
+    auto t = loadTable(kind, languageCode());
     if (!t) return false;
     out.assign(t->t.size(), T{});
     for (size_t i = 0; i < t->t.size(); ++i)
@@ -275,9 +322,11 @@ bool loadInventoryNames() { return loadInto("invnames", invnames, textOf); }
 
 bool loadHintsText() {
     if (!loadInto("hints", hintstext, entryOf)) return false;
-    removedHints.assign(hintstext.size(), 1);
-    if (!removedHints.empty()) removedHints[0] = 0;
+    removedHints.assign(size_t(kHintCount) + 1, 1);
+    removedHints[0] = 0;
     return true;
 }
+
+void setAfterSaveHookForTest(std::function<void(const std::string& file)> hook) { gAfterSave = std::move(hook); }
 
 }  // namespace qv

@@ -18,7 +18,7 @@ namespace {
 
 bool integerArg(const ScriptLine& l, size_t i, int& out) {
     double v;
-    if (l.words.size() <= i || !parseNumber(l.words[i], v) || v != std::floor(v)) return false;
+    if (l.words.size() <= i || !parseNumber(l.words[i], v) || v != std::floor(v) || std::fabs(v) > 1e9) return false;
     out = int(v);
     return true;
 }

@@ -15,6 +15,7 @@
 #include "engine/App.hpp"
 #include "engine/Audio.hpp"
 #include "engine/Engine.hpp"
+#include "engine/Files.hpp"
 #include "engine/TextLayout.hpp"
 
 namespace qv {
@@ -61,6 +62,7 @@ InventorySheetData inventorySheetFor(const std::string& suffix, double multiplie
 void setHudBuilder(std::function<void()> build) { hudBuilder() = std::move(build); }
 
 bool startGame() {
+    removeLeftoverTempFiles();  // a kill mid-write leaves its temporary file behind
     loadUserSettings();
     // A broken table of the player's language falls back to English whole; a broken English
     // table stops the game rather than show it half-translated.

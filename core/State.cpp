@@ -1,5 +1,6 @@
 #include "core/State.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,9 +11,20 @@ namespace qv {
 
 // ---- values --------------------------------------------------------------------------------
 
+int clampedInt(double n, int lo, int hi, int fallback) {
+    if (!std::isfinite(n)) return fallback;
+    return int(std::lround(std::clamp(n, double(lo), double(hi))));
+}
+
 int Value::integer(int fallback) const {
-    if (kind_ != Kind::Number || !std::isfinite(number_) || std::fabs(number_) > 2e9) return fallback;
-    return int(std::lround(number_));
+    if (kind_ != Kind::Number || std::fabs(number_) > 2e9) return fallback;
+    return clampedInt(number_, -2000000000, 2000000000, fallback);
+}
+
+int Value::integer(int lo, int hi, int fallback) const {
+    double n = number_;
+    if (kind_ == Kind::Text ? !parseNumberText(text_, n) : kind_ != Kind::Number) return fallback;
+    return clampedInt(n, lo, hi, fallback);
 }
 
 std::string formatNumber(double n) {

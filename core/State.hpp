@@ -30,7 +30,10 @@ public:
     // True only for the boolean true.
     bool isTrue() const { return kind_ == Kind::Bool && bool_; }
     double number(double fallback = 0) const { return kind_ == Kind::Number ? number_ : fallback; }
+    // The number rounded to an int; the fallback for anything else and for numbers no int holds.
     int integer(int fallback = 0) const;
+    // The number (or a text that holds one) rounded and kept within [lo, hi]; else the fallback.
+    int integer(int lo, int hi, int fallback) const;
     const std::string& text() const { return text_; }
     // The form the save files use: "true", "false", a number with at most 14 significant digits, a text.
     std::string toText() const;
@@ -47,6 +50,9 @@ private:
 std::string formatNumber(double n);
 // A number in a save file's line, or false when the line is not one.
 bool parseNumberText(const std::string& line, double& out);
+// The one way a number from the saved state becomes an int: brought into [lo, hi] while it is
+// still a double and then rounded, so that a damaged 1e300 is never cast. Not finite: fallback.
+int clampedInt(double n, int lo, int hi, int fallback);
 
 // ---- screen metrics ------------------------------------------------------------------------
 extern int deviceWidth, deviceHeight;

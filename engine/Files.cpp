@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <string_view>
@@ -15,11 +16,12 @@ namespace qv {
 namespace {
 
 std::filesystem::path gDocumentsDir;
-WriteStep gFailAt = WriteStep::None;
+WriteHook gWriteHook;
 std::uint64_t gTempCounter = 0;
 
-bool failing(WriteStep step) {
-    if (gFailAt != step) return false;
+// A step the test hook refuses fails as its system call would.
+bool refused(WriteStep step, const std::filesystem::path& path) {
+    if (!gWriteHook || gWriteHook(step, path)) return false;
     errno = EIO;
     return true;
 }
@@ -66,7 +68,7 @@ bool writeContentIn(const std::filesystem::path& dir, const std::string& name, c
     for (int attempt = 0; attempt < 100 && temp.fd < 0; ++attempt) {
         temp.path = dir / ("." + name + ".tmp-" + std::to_string(::getpid()) + "-" +
                            std::to_string(++gTempCounter));
-        if (failing(WriteStep::Open)) {
+        if (refused(WriteStep::Open, temp.path)) {
             temp.path.clear();
             return false;
         }
@@ -79,20 +81,21 @@ bool writeContentIn(const std::filesystem::path& dir, const std::string& name, c
     }
     if (temp.fd < 0) return false;
 
-    if (gFailAt == WriteStep::Write) {
+    if (refused(WriteStep::Write, temp.path)) {
         writeAll(temp.fd, std::string_view(content).substr(0, content.size() / 2));
         return false;
     }
     if (!writeAll(temp.fd, content)) return false;
-    if (failing(WriteStep::Fsync) || ::fsync(temp.fd) != 0) return false;
+    if (refused(WriteStep::Fsync, temp.path) || ::fsync(temp.fd) != 0) return false;
     if (!temp.closeFd()) return false;
 
     std::filesystem::path target = dir / name;
-    if (failing(WriteStep::Rename) || ::rename(temp.path.c_str(), target.c_str()) != 0)
+    if (refused(WriteStep::Rename, target) || ::rename(temp.path.c_str(), target.c_str()) != 0)
         return false;
     temp.renamed = true;
 
     // The rename itself lives in the folder; without this a power cut could undo it.
+    if (refused(WriteStep::FsyncFolder, dir)) return false;
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0) return false;
     bool synced = ::fsync(dfd) == 0 || errno == EINVAL;  // some file systems cannot sync folders
@@ -154,15 +157,26 @@ std::optional<std::vector<std::string>> readLines(const std::string& name) {
             int fd;
             ~Closer() { ::close(fd); }
         } closer{fd};
+        // Streamed up to the limit: a damaged file of any size costs no more than that.
         std::string content;
         char buf[4096];
-        for (;;) {
-            ssize_t n = ::read(fd, buf, sizeof buf);
+        bool cut = false;
+        while (content.size() < kMaxReadBytes) {
+            ssize_t n = ::read(fd, buf, std::min(sizeof buf, kMaxReadBytes - content.size()));
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) return std::nullopt;  // a folder by that name lands here too
             if (n == 0) break;
             content.append(buf, std::size_t(n));
         }
+        if (content.size() == kMaxReadBytes) {
+            char more;
+            ssize_t n;
+            while ((n = ::read(fd, &more, 1)) < 0 && errno == EINTR) {
+            }
+            cut = n > 0;
+        }
+        // A line the limit cuts in two is not a line of the file.
+        if (cut) content.resize(content.rfind('\n') == std::string::npos ? 0 : content.rfind('\n') + 1);
 
         std::vector<std::string> lines;
         std::size_t begin = 0;
@@ -170,7 +184,7 @@ std::optional<std::vector<std::string>> readLines(const std::string& name) {
             std::size_t end = content.find('\n', begin);
             if (end == std::string::npos) end = content.size();
             std::size_t stop = end;
-            if (stop > begin && content[stop - 1] == '\r') --stop;
+            while (stop > begin && content[stop - 1] == '\r') --stop;
             lines.emplace_back(content, begin, stop - begin);
             begin = end + 1;
         }
@@ -203,6 +217,28 @@ bool writeLines(const std::string& name, const std::vector<std::string>& lines) 
     }
 }
 
-void setWriteFailureForTest(WriteStep step) { gFailAt = step; }
+void setWriteHookForTest(WriteHook hook) { gWriteHook = std::move(hook); }
+
+void setWriteFailureForTest(WriteStep step) {
+    if (step == WriteStep::None)
+        gWriteHook = nullptr;
+    else
+        gWriteHook = [step](WriteStep at, const std::filesystem::path&) { return at != step; };
+}
+
+int removeLeftoverTempFiles() {
+    int removed = 0;
+    try {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(documentsDir(), ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (name.size() > 1 && name[0] == '.' && name.find(".tmp-") != std::string::npos &&
+                it->is_regular_file(ec) && std::filesystem::remove(it->path(), ec))
+                ++removed;
+        }
+    } catch (...) {
+    }
+    return removed;
+}
 
 }  // namespace qv

@@ -6,7 +6,9 @@
 // Names are plain file names inside the folder; anything that could reach outside is refused.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,8 +23,13 @@ std::filesystem::path documentsDir();
 // with the reason in `why` when the system gives none that lies in a home.
 std::filesystem::path userDocumentsDir(std::string& why);
 
-// The file's lines without their line ends ("\r\n" counts as one); a last line without "\n"
-// is a line too. Nothing if the name is refused or the file cannot be read.
+// No save file the game writes comes near this size; reading stops there.
+inline constexpr std::size_t kMaxReadBytes = 256 * 1024;
+
+// The file's lines without their line ends: a "\n" with every "\r" just before it, so that a
+// Windows end counts as one and no line ends in "\r" (a save could not give it back). A last
+// line without "\n" is a line too. Nothing if the name is refused or the file cannot be read.
+// Of a file longer than kMaxReadBytes only the whole lines within the limit are read.
 std::optional<std::vector<std::string>> readLines(const std::string& name);
 
 // Replaces the file with the lines, each followed by "\n", creating the folder if needed.
@@ -34,12 +41,22 @@ bool writeLines(const std::string& name, const std::vector<std::string>& lines);
 // The same for content written exactly as given (a file whose one value ends with no "\n").
 bool writeText(const std::string& name, const std::string& content);
 
+// Removes the temporary files that writes cut short by a kill leave behind (".NAME.tmp-..."),
+// and returns how many. Called at start-up, before any write.
+int removeLeftoverTempFiles();
+
 // True for a plain file name: not empty, no "/", "\\" or "..", not ".".
 bool isPlainFileName(const std::string& name);
 
-// For tests: makes every following writeLines fail at the given step until reset with None.
-// Write fails after writing part of the content, so the temporary file is really torn.
-enum class WriteStep { None, Open, Write, Fsync, Rename };
+// For tests: the steps of a write, in the order it makes them: the temporary file opened,
+// written and flushed, renamed over the old file, and the folder flushed.
+enum class WriteStep { None, Open, Write, Fsync, Rename, FsyncFolder };
+// Called before each step with the file it works on (the temporary file, the target for Rename,
+// the folder for FsyncFolder); false makes that step fail, and Write then fails after writing
+// part of the content, so the temporary file is really torn. An empty hook removes it.
+using WriteHook = std::function<bool(WriteStep, const std::filesystem::path&)>;
+void setWriteHookForTest(WriteHook hook);
+// Makes every following write fail at the given step until reset with None.
 void setWriteFailureForTest(WriteStep step);
 
 }  // namespace qv

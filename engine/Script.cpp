@@ -53,12 +53,12 @@ ScriptResult drag(const ScriptLine& l, bool device) {
     Vec2 a, b;
     double ms = 300;
     if ((l.words.size() != 5 && l.words.size() != 6) || !point(l, 1, device, a) || !point(l, 3, device, b) ||
-        (l.words.size() == 6 && (!parseNumber(l.words[5], ms) || ms < 0)))
+        (l.words.size() == 6 && !parseDuration(l.words[5], ms)))
         return ScriptResult::error("usage: drag X1 Y1 X2 Y2 [MS]");
     Engine& e = Engine::get();
     e.injectTouch(TouchEvent::Began, a.x, a.y);
     runFrames(1);
-    int steps = std::max(1, int(std::ceil(ms / kFrameMs - 1e-9)));
+    int steps = std::max(1, int(std::ceil(std::min(ms, kLongestScriptTimeMs) / kFrameMs - 1e-9)));
     for (int i = 1; i <= steps; ++i) {
         float t = float(i) / float(steps);
         e.injectTouch(TouchEvent::Moved, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
@@ -99,7 +99,7 @@ void registerEngineCommands() {
     done = true;
     registerScriptCommand("wait", [](const ScriptLine& l) {
         double ms;
-        if (l.words.size() != 2 || !parseNumber(l.words[1], ms) || ms < 0) return ScriptResult::error("usage: wait MS");
+        if (l.words.size() != 2 || !parseDuration(l.words[1], ms)) return ScriptResult::error("usage: wait MS");
         runFor(ms);
         return ScriptResult::ok();
     });
@@ -140,9 +140,11 @@ void runFrames(int frames) {
 }
 
 void runFor(double ms) {
-    if (ms <= 0) return;
-    runFrames(std::max(1, int(std::ceil(ms / kFrameMs - 1e-9))));
+    if (!(ms > 0)) return;
+    runFrames(std::max(1, int(std::ceil(std::min(ms, kLongestScriptTimeMs) / kFrameMs - 1e-9))));
 }
+
+bool parseDuration(const std::string& word, double& ms) { return parseNumber(word, ms) && ms >= 0 && ms <= kLongestScriptTimeMs; }
 
 bool parseNumber(const std::string& word, double& out) {
     if (word.empty()) return false;

@@ -42,6 +42,10 @@ void registerScriptExpectation(const std::string& what, ScriptExpectation expect
 
 // Runs frames of the engine for ms of game time (at least one frame when ms > 0).
 void runFor(double ms);
+// Times a script may name: a week of game time at the most, so a frame count always fits.
+constexpr double kLongestScriptTimeMs = 7 * 24 * 3600 * 1000.0;
+// A time in ms as a script gives it, from 0 to the longest.
+bool parseDuration(const std::string& word, double& ms);
 void runFrames(int frames);
 
 // Parses a number argument; false when it is not one.

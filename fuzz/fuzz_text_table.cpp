@@ -24,6 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     std::ofstream(root() / "text" / (std::string("text_") + kind + "_en.tsv"), std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), std::streamsize(size));
     auto result = qv::loadTextTable(root(), kind, "en");
-    if (auto* err = std::get_if<qv::LoadError>(&result)) (void)qv::formatLoadError(*err);
+    if (auto* err = std::get_if<qv::LoadError>(&result))
+        (void)qv::formatLoadError(*err);
+    else if (auto missing = qv::missingIdError(kind, "en", std::get<qv::TextTable>(result)))
+        (void)qv::formatLoadError(*missing);
     return 0;
 }

@@ -88,6 +88,38 @@ const std::vector<std::string>& supportedLanguages() {
     return codes;
 }
 
+const std::vector<int>& textIds(std::string_view kind) {
+    static const auto range = [](int first, int last, std::vector<int> ids = {}) {
+        for (int id = first; id <= last; ++id) ids.push_back(id);
+        return ids;
+    };
+    static const std::vector<int> game = range(1, kGameTextCount), hints = range(1, kHintCount),
+                                  items = range(1, kItemCount), none;
+    // The interface texts are read by these ids only.
+    static const std::vector<int> ui = [] {
+        auto ids = range(1, 12);
+        ids = range(14, 19, ids);
+        ids.push_back(29);
+        ids = range(32, 39, ids);
+        ids = range(41, 48, ids);
+        ids.push_back(53);
+        return ids;
+    }();
+    if (kind == "game") return game;
+    if (kind == "hints") return hints;
+    if (kind == "invnames") return items;
+    if (kind == "ui") return ui;
+    return none;
+}
+
+std::optional<LoadError> missingIdError(std::string_view kind, std::string_view code, const TextTable& table) {
+    for (int id : textIds(kind))
+        if (size_t(id) >= table.t.size() || !table.t[size_t(id)])
+            return LoadError{"text/text_" + std::string(kind) + "_" + std::string(code) + ".tsv", 0,
+                             "missing id " + std::to_string(id)};
+    return std::nullopt;
+}
+
 std::string formatLoadError(const LoadError& error) {
     std::string s = error.file;
     if (error.line > 0) s += ":" + std::to_string(error.line);

@@ -32,6 +32,17 @@ struct LoadError {
 // Ids above this are refused, so a stray huge id cannot make the table huge.
 inline constexpr int kMaxTextId = 9999;
 
+// How many entries the game reads of the kinds it counts or reads by every id.
+inline constexpr int kGameTextCount = 172;
+inline constexpr int kHintCount = 131;
+inline constexpr int kItemCount = 49;
+
+// The ids the game reads of a kind, the same in every language; empty for an unknown kind.
+const std::vector<int>& textIds(std::string_view kind);
+// An error naming the table's file and the first id of its kind that it lacks; nothing when
+// the table holds every id the game reads.
+std::optional<LoadError> missingIdError(std::string_view kind, std::string_view code, const TextTable& table);
+
 // kind and code form the file name; nothing else names a table.
 std::variant<TextTable, LoadError> loadTextTable(const std::filesystem::path& assetsRoot,
                                                  std::string_view kind, std::string_view code);

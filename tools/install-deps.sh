@@ -9,6 +9,7 @@ packages=(
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-dev
+  python3
 )
 
 missing=()

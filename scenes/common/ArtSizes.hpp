@@ -9,6 +9,9 @@ struct ArtSize {
 };
 
 inline constexpr ArtSize kContinueButton{220, 64};
+// The two glows of the shrine square's orb, which the garden's flower case shows too.
+inline constexpr ArtSize kOrbGlow1{200, 200};
+inline constexpr ArtSize kOrbGlow2{260, 260};
 // The bedroom.
 inline constexpr ArtSize kIntro1Portal{300, 330};
 inline constexpr ArtSize kIntro1Wall{250, 240};

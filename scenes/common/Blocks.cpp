@@ -50,15 +50,19 @@ void markHintsDone(std::initializer_list<int> hints) {
     saveRemovedHints();
 }
 
-int chapter() {
-    const Value& v = userSettings[7];
-    double n = v.number(1);
-    if (v.isText()) parseNumberText(v.text(), n);
-    if (!std::isfinite(n)) n = 1;
-    return std::clamp(int(std::floor(n)), 1, 4);
-}
+int chapter() { return userSettings[7].integer(1, 4, 1); }
 
 bool selected(int item) { return !currentInv.empty() && item > 0 && size_t(item) < invnames.size() && currentInv == invnames[size_t(item)]; }
+
+int slotWithin(int slot, int lo, int hi, int fallback) {
+    if (slot < 1 || slot > kGameDataSlots) return fallback;
+    const Value& v = gameData[size_t(slot)];
+    if (!v.isNumber()) return fallback;
+    double n = v.number();
+    if (!std::isfinite(n) || n < lo - 0.5 || n > hi + 0.5) return fallback;
+    double whole = std::round(n);
+    return std::abs(n - whole) < 1e-9 ? clampedInt(whole, lo, hi, fallback) : fallback;
+}
 
 // ---- pictures and hotspots -----------------------------------------------------------------
 
@@ -105,6 +109,13 @@ std::shared_ptr<Image> SceneBuilder::picture(const std::string& path, float x, f
 
 GroupPtr SceneBuilder::group(Group* parent) { return newGroup(parent ? parent : scene.get()); }
 
+GroupPtr SceneBuilder::maskedGroup(const std::string& mask, Group* parent) {
+    GroupPtr g = group(parent);
+    g->setMask(mask);
+    g->setMaskPosition(480, 320);
+    return g;
+}
+
 std::shared_ptr<Shape> SceneBuilder::hotspot(const Hotspot& spot) {
     auto area = newHitArea(scene.get(), spot.rect.x, spot.rect.y, spot.rect.w, spot.rect.h);
     area->rotation = spot.rect.rotation;
@@ -136,13 +147,16 @@ void itemUseTest(const ItemUse& use) {
 
 void takeSteps(const TakeItem& take, const std::function<void()>& showTaken) {
     markHintDone(take.hint);
-    // The item is saved before the slot that says it was given, unless the scene says otherwise.
-    if (take.slotFirst) setSlot(take.takenSlot);
     updateInventory(take.item);
-    if (!take.slotFirst) setSlot(take.takenSlot);
+    setSlot(take.takenSlot);
     if (showTaken) showTaken();
-    playSFX("sfx_takeitem");
+    playSFX(take.sound);
     popText(take.text);
+}
+
+Hotspot takeHotspot(const Rect& area, const TakeItem& take, const std::shared_ptr<Image>& picture) {
+    return {area, [take, picture](SceneRun&, const Rect&) { takeSteps(take, [picture] { picture->alpha = 0; }); },
+            unless(take.takenSlot)};
 }
 
 ScenePtr takeItemHotspot(const TakeItemCloseUp& setup) {

@@ -53,6 +53,9 @@ inline void markHintDone(int hint) { markHintsDone({hint}); }
 int chapter();
 // True when the item is the one selected in the satchel.
 bool selected(int item);
+// A saved whole number within [lo, hi]; anything else the file may hold (a boolean, a fraction,
+// a number out of range) gives the fallback, the puzzle's default.
+int slotWithin(int slot, int lo, int hi, int fallback);
 
 // ---- pictures and hotspots -----------------------------------------------------------------
 
@@ -93,6 +96,8 @@ public:
     std::shared_ptr<Image> picture(const std::string& path, float x, float y, float w, float h, bool shown = true,
                                    Group* parent = nullptr);
     GroupPtr group(Group* parent = nullptr);
+    // A group seen only through a mask picture centred on (480, 320), at the picture's own size.
+    GroupPtr maskedGroup(const std::string& mask, Group* parent = nullptr);
     std::shared_ptr<Shape> hotspot(const Hotspot& spot);
     void hotspots(const std::vector<Hotspot>& spots);
     ScenePtr build() { return scene; }
@@ -112,10 +117,15 @@ void itemUseTest(const ItemUse& use);
 
 struct TakeItem {
     int item = 0, takenSlot = 0, hint = 0, text = 0;
-    bool slotFirst = false;  // a few scenes set the slot before the item is added
+    std::string sound = "sfx_takeitem";  // one take sounds otherwise
 };
-// The take steps: hint, item and slot, `showTaken` (patch shown or item hidden), sound, text.
+// The take steps: hint, item, slot, `showTaken` (patch shown or item hidden), sound, text. The
+// item is always saved before the slot that says it was taken, so that a kill between the two
+// writes leaves the item to be taken again rather than lost.
 void takeSteps(const TakeItem& take, const std::function<void()>& showTaken);
+// A hotspot over an item lying in a location: the take steps, the item's picture hidden; inert
+// once taken.
+Hotspot takeHotspot(const Rect& area, const TakeItem& take, const std::shared_ptr<Image>& picture);
 
 struct TakeItemCloseUp {
     TakeItem take;

@@ -48,8 +48,8 @@ ContinueButton addContinueButton(Group* parent) {
     return c;
 }
 
-void ContinueButton::fadeIn(double delayMs) const {
-    transitionTo(button, {.alpha = 1.0f}, {.time = 500, .delay = delayMs});
+void ContinueButton::fadeIn(double delayMs, std::function<void()> done) const {
+    transitionTo(button, {.alpha = 1.0f}, {.time = 500, .delay = delayMs, .onComplete = std::move(done)});
     if (caption->isVisible) transitionTo(caption, {.alpha = 1.0f}, {.time = 500, .delay = delayMs});
 }
 
@@ -73,7 +73,8 @@ void ContinueButton::fadeOut(std::function<void()> done) const {
 std::shared_ptr<CaptionCard> addCaptionCard(Scene& scene, CaptionCardSetup setup) {
     auto card = std::make_shared<CaptionCard>();
     card->setup = std::move(setup);
-    for (size_t i = 1; i < card->setup.pictures.size(); ++i) card->setup.pictures[i]->alpha = 0;
+    for (size_t i = 1; i < card->setup.pictures.size(); ++i)
+        if (card->setup.pictures[i]) card->setup.pictures[i]->alpha = 0;
 
     // The bar is drawn first so that the text lies over it.
     card->bar = newRect(&scene, 480, 0, 1440, 20);
@@ -104,7 +105,8 @@ std::shared_ptr<CaptionCard> addCaptionCard(Scene& scene, CaptionCardSetup setup
     card->button.pressed->isHitTestable = false;
 
     if (card->setup.holdBusyOnFirstPage) ++busy;
-    card->bringTextIn(card->setup.firstTextDelay, card->setup.firstButtonDelay, card->setup.holdBusyOnFirstPage);
+    card->bringTextIn(card->setup.firstTextDelay, card->setup.firstButtonDelay, card->setup.holdBusyOnFirstPage,
+                      card->setup.pages.empty() || card->setup.pages[0].banner);
     return card;
 }
 
@@ -116,13 +118,21 @@ void CaptionCard::showText(int gameText) {
     bar->height = text->height + 20;
 }
 
-void CaptionCard::bringTextIn(double textDelay, double buttonDelay, bool releaseLock) {
+void CaptionCard::bringTextIn(double textDelay, double buttonDelay, bool releaseLock, bool banner) {
+    // The first page lets go when its text is in; a turned page may wait for the button.
+    bool atButton = releaseLock && page > 1 && setup.lockUntilButtonBack;
+    button.fadeIn(buttonDelay, [atButton] {
+        if (atButton) --busy;
+    });
+    if (!banner) {
+        if (releaseLock && !atButton) --busy;
+        return;
+    }
     bool hasText = !text->text().empty();
     transitionTo(bar, {.alpha = hasText ? 0.85f : 0.0f}, {.time = 500, .delay = textDelay});
-    transitionTo(text, {.alpha = 1.0f}, {.time = 500, .delay = textDelay, .onComplete = [releaseLock] {
-                                             if (releaseLock) --busy;
+    transitionTo(text, {.alpha = 1.0f}, {.time = 500, .delay = textDelay, .onComplete = [releaseLock, atButton] {
+                                             if (releaseLock && !atButton) --busy;
                                          }});
-    button.fadeIn(buttonDelay);
 }
 
 void CaptionCard::fadeOutAll() const {
@@ -137,14 +147,15 @@ void CaptionCard::turnPage() {
     ++busy;
     ++page;
     size_t i = size_t(page - 1);
-    if (i < setup.pictures.size()) transitionTo(setup.pictures[i], {.alpha = 1.0f}, {.time = 400});
+    if (i < setup.pictures.size() && setup.pictures[i]) transitionTo(setup.pictures[i], {.alpha = 1.0f}, {.time = 400});
     transitionTo(bar, {.alpha = 0.0f}, {.time = 500});
     button.fadeOut();
     const CaptionPage next = setup.pages[i];
+    if (next.turnedTo) next.turnedTo();
     double buttonDelay = next.buttonDelay >= 0 ? next.buttonDelay : setup.buttonDelay;
     transitionTo(text, {.alpha = 0.0f}, {.time = 500, .onComplete = [this, next, buttonDelay] {
                                              showText(next.text);
-                                             bringTextIn(setup.textDelay, buttonDelay, true);
+                                             bringTextIn(setup.textDelay, buttonDelay, true, next.banner);
                                          }});
 }
 

@@ -15,8 +15,8 @@ namespace qv::scenes {
 struct ContinueButton {
     std::shared_ptr<Image> button, pressed;
     std::shared_ptr<Text> caption;
-    // Button and caption come in over 500 ms after the delay.
-    void fadeIn(double delayMs) const;
+    // Button and caption come in over 500 ms after the delay; `done` runs when the button is in.
+    void fadeIn(double delayMs, std::function<void()> done = {}) const;
     // First contact, busy 0 and, with `alphaTest`, the button more than 80 % there.
     bool accepts(const TouchEvent& e, bool alphaTest) const;
     // "sfx_button" and the pressed picture: the press's only feedback.
@@ -31,15 +31,21 @@ ContinueButton addContinueButton(Group* parent);
 struct CaptionPage {
     int text = 0;             // game text id; 0: no caption on this page
     double buttonDelay = -1;  // negative: the card's
+    bool banner = true;       // false: the text is set, but neither it nor its bar comes in
+    std::function<void()> turnedTo = {};  // runs as Continue turns to this page
 };
 
 struct CaptionCardSetup {
-    std::vector<ObjectPtr> pictures;  // one per page where the card has them; all but the first hidden
+    // One per page where the card has them; all but the first hidden. A page whose entry is
+    // empty keeps the picture before it.
+    std::vector<ObjectPtr> pictures;
     std::vector<CaptionPage> pages;
     double firstTextDelay = 2000, firstButtonDelay = 3500;  // the first page, from the build
     double textDelay = 2000, buttonDelay = 3500;            // later pages, from the page swap
     bool alphaTest = true;             // the button answers only once it is more than 80 % there
     bool holdBusyOnFirstPage = false;  // the lock is held until the first text is in
+    // A page turned holds the lock until the button is back rather than until the text is in.
+    bool lockUntilButtonBack = false;
 };
 
 class CaptionCard {
@@ -56,7 +62,7 @@ public:
     CaptionCardSetup setup;
     void showText(int gameText);
     void turnPage();
-    void bringTextIn(double textDelay, double buttonDelay, bool releaseLock);
+    void bringTextIn(double textDelay, double buttonDelay, bool releaseLock, bool banner = true);
 };
 // Adds the bar, the text and the Continue button above the scene's own pictures.
 std::shared_ptr<CaptionCard> addCaptionCard(Scene& scene, CaptionCardSetup setup);

@@ -2,13 +2,13 @@
 
 namespace qv::scenes {
 
-void animateClouds(SceneRun& run, const std::shared_ptr<Image>& cloud, float wrapAfterX) {
-    run.addFrameHandler([weak = std::weak_ptr<Image>(cloud), wrapAfterX] {
+void animateClouds(SceneRun& run, const std::shared_ptr<Image>& cloud, float wrapAfterX, float step, float restartX) {
+    run.addFrameHandler([weak = std::weak_ptr<Image>(cloud), wrapAfterX, step, restartX] {
         auto c = weak.lock();
         if (!c) return;
-        c->x += 0.4f;
+        c->x += step;
         if (c->x > wrapAfterX) {
-            c->x = -780;
+            c->x = restartX;
             c->yScale = -c->yScale;
         }
     });

@@ -1,5 +1,5 @@
 // A cloud that drifts right across a square's sky and, past the far edge, comes back from the
-// left mirrored top to bottom (`animateClouds`).
+// left mirrored top to bottom (`animateClouds`). Mist drifts the same way at its own pace.
 #pragma once
 
 #include <memory>
@@ -8,6 +8,9 @@
 
 namespace qv::scenes {
 
-void animateClouds(SceneRun& run, const std::shared_ptr<Image>& cloud, float wrapAfterX);
+// Every frame the picture moves `step` units right; past `wrapAfterX` it starts again at
+// `restartX`, mirrored. Stops with the scene.
+void animateClouds(SceneRun& run, const std::shared_ptr<Image>& cloud, float wrapAfterX, float step = 0.4f,
+                   float restartX = -780);
 
 }  // namespace qv::scenes

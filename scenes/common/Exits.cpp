@@ -31,6 +31,14 @@ Action dialogue(const std::string& scene, const std::string& effect) {
     };
 }
 
+void leaveWhenDone(const RunPtr& run, double ms, const std::string& scene, std::function<void()> first) {
+    timerAfter(ms, [run, scene, first = std::move(first)] {
+        --busy;
+        if (first) first();
+        leave(*run, scene);
+    });
+}
+
 Guard both(Guard a, Guard b) {
     return [a = std::move(a), b = std::move(b)] { return (!a || a()) && (!b || b()); };
 }

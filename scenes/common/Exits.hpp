@@ -23,6 +23,10 @@ Action closeUpAbout(const std::string& scene, float x, float y);
 // "zoomAndFade" zooms about the hotspot's centre.
 Action dialogue(const std::string& scene, const std::string& effect = "zoomAndFade");
 
+// A close-up that ends its own business: `ms` later the lock it raised is let go, `first` runs
+// (a closing sound) and the close-up leaves for `scene` with "fade".
+void leaveWhenDone(const RunPtr& run, double ms, const std::string& scene, std::function<void()> first = {});
+
 // Both guards hold (an empty guard always holds).
 Guard both(Guard a, Guard b);
 

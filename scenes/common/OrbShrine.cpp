@@ -12,8 +12,6 @@ namespace {
 
 // Sizes of the shrine's pictures, which the art will bring; placeholders stand in until then.
 constexpr ArtSize kOrb{90, 90};
-constexpr ArtSize kOrbGlow1{200, 200};
-constexpr ArtSize kOrbGlow2{260, 260};
 constexpr ArtSize kSeatedOrb{160, 160};
 constexpr ArtSize kSeatedGlow{240, 240};
 

@@ -4,16 +4,14 @@
 #include <cmath>
 
 #include "core/State.hpp"
+#include "scenes/common/Blocks.hpp"
 
 namespace qv::scenes {
 
 namespace {
 
 // A saved element as a number in [lo, hi] (lo >= 0), or -1 when it is none.
-int savedElement(int slot, int lo, int hi) {
-    int n = gameData[size_t(slot)].integer(-1);
-    return n >= lo && n <= hi ? n : -1;
-}
+int savedElement(int slot, int lo, int hi) { return slotWithin(slot, lo, hi, -1); }
 
 }  // namespace
 

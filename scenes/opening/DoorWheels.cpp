@@ -9,6 +9,7 @@
 #include "core/Sound.hpp"
 #include "scenes/common/ArtSizes.hpp"
 #include "scenes/common/Blocks.hpp"
+#include "scenes/common/Steps.hpp"
 #include "scenes/common/Items.hpp"
 
 namespace qv::scenes {
@@ -27,8 +28,7 @@ constexpr float kHomeY = 260, kStep = 150;
 
 // A wheel's saved position, 0 to 2 steps below its home symbol, whatever the file held.
 int wheelPosition(int k) {
-    double n = gameData[size_t(doorWheels + k)].number();
-    return std::isfinite(n) ? std::clamp(int(std::lround(n)), 0, 2) : 0;
+    return gameData[size_t(doorWheels + k)].integer(0, 2, 0);
 }
 
 struct Door {
@@ -39,9 +39,7 @@ struct Door {
 using DoorPtr = std::shared_ptr<Door>;
 
 void placeWheel(const DoorPtr& door) {
-    markHintDone(31);
-    updateInventory(itemName(itemSymbolWheel), 0);
-    setSlot(doorWheelPlaced);
+    useUpItem(itemSymbolWheel, 31, doorWheelPlaced);
     door->wheels[2]->alpha = door->frame->alpha = door->shadow->alpha = 1;
     playSFX("sfx_vl_place_alchemy_wheel");
     popText(49);

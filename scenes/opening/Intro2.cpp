@@ -145,9 +145,11 @@ struct ChestParts {
 };
 
 void unlockChest(const RunPtr& run, const ChestParts& c) {
+    // The chest is saved open before the key leaves the satchel: a close between the two
+    // must not lose the key with the chest still locked.
     markHintsDone({123, 124});
-    updateInventory(itemName(itemStrangeKey), 0);
     setSlot(chestUnlocked);
+    updateInventory(itemName(itemStrangeKey), 0);
     ++busy;
     for (auto& piece : c.junk)
         if (piece->x > 200 && piece->x < 800)

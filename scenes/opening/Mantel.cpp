@@ -82,9 +82,10 @@ ScenePtr vl_closeup_magicbox() {
     auto paper = box.picture("images/vl_closeup_magicbox_paper.jpg", 483, 336, 868, 256, slotSet(symbolCodeRead));
     box.hotspot({{800, 600, 480, 320},
                  [paper](SceneRun&, const Rect&) {
+                     // The page before the slot that closes the box for good.
+                     hud::takeNote("page1");
                      setSlot(symbolCodeRead);
                      paper->alpha = 1;
-                     hud::takeNote("page1");
                      playSFX("sfx_vl_open_intro_note");
                      markHintDone(1);
                  },

@@ -158,9 +158,9 @@ ScenePtr vl_shrine1() {
     return square.build();
 }
 
-// The pearl by the frog: the slot is set before the pearl goes into the satchel.
+// The pearl by the frog.
 ScenePtr vl_closeup_pearl() {
-    return takeItemHotspot({.take = {.item = itemLargePearl, .takenSlot = pearlTaken, .hint = 36, .text = 55, .slotFirst = true},
+    return takeItemHotspot({.take = {.item = itemLargePearl, .takenSlot = pearlTaken, .hint = 36, .text = 55},
                             .background = "images/vl_closeup_pearl_bg.jpg",
                             .emptyPicture = "images/vl_closeup_pearl_pearl.jpg"});
 }

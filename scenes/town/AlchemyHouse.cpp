@@ -12,6 +12,7 @@
 #include "scenes/common/Blocks.hpp"
 #include "scenes/common/Exits.hpp"
 #include "scenes/common/Items.hpp"
+#include "scenes/common/Saved.hpp"
 #include "scenes/common/Steps.hpp"
 
 namespace qv::scenes {
@@ -82,13 +83,18 @@ ScenePtr vl_alchemy2() {
         backStrip("vl_alchemy1"),
     });
 
-    // The glass casts its second pattern once. The page it gives is unlocked with the flag that
-    // says the pattern was shown, and on any later build that finds it missing; the fade only
-    // shows what is already saved.
-    playArrivalAnimation(placed, windowPatternShown, 1000, [second](std::function<void()> done) {
-        transitionTo(second, {.alpha = 1.0f}, {.time = 1000, .onComplete = done});
+    // The glass casts its second pattern once. The page it gives is saved with the flag that
+    // says the pattern was shown, before anything moves, and its entry shows when the fade has
+    // ended; a later build that finds the page missing gives it at once.
+    bool reveals = placed && !slotSet(windowPatternShown);
+    if (reveals) recordJournalPage("page7");
+    playArrivalAnimation(reveals, windowPatternShown, 1000, [second](std::function<void()> done) {
+        transitionTo(second, {.alpha = 1.0f}, {.time = 1000, .onComplete = [done] {
+                                                   done();
+                                                   hud::takeNote("page7", true);
+                                               }});
     });
-    if (placed && slotSet(windowPatternShown)) hud::takeNote("page7");
+    if (placed && !reveals) hud::takeNote("page7");
     saveMapLocation(18);
     return room.build();
 }

@@ -14,6 +14,7 @@
 #include "core/Sound.hpp"
 #include "scenes/common/ArtSizes.hpp"
 #include "scenes/common/Blocks.hpp"
+#include "scenes/common/Sheets.hpp"
 #include "scenes/common/Items.hpp"
 #include "scenes/town/Puzzles.hpp"
 
@@ -176,9 +177,7 @@ ScenePtr vl_closeup_planetpuzzle2() {
     orb->group->alpha = taken ? 0 : 1;
     orb->glow = view.picture("images/vl_closeup_piano2_orbglow.png", 480, 320, kOrbGlow.w, kOrbGlow.h, !taken, orb->group.get());
     view.picture("images/vl_closeup_piano2_orb.png", 480, 320, kOrb.w, kOrb.h, !taken, orb->group.get());
-    auto sheet = std::make_shared<ImageSheet>(ImageSheet{.path = "images/vl_imagesheet_orbparticles.jpg", .frameWidth = 198,
-                                                         .frameHeight = 198, .numFrames = 24, .border = 1,
-                                                         .sheetWidth = 1000, .sheetHeight = 1000});
+    auto sheet = frameSheet("images/vl_imagesheet_orbparticles.jpg", 198, 198, 24, 1000, 1000);
     orb->particles = newSprite(orb->group.get(), sheet, {{.name = "normal", .count = 24, .time = 500}});
     orb->particles->x = 490;
     orb->particles->y = 330;

@@ -11,6 +11,7 @@
 #include "core/Sound.hpp"
 #include "scenes/common/ArtSizes.hpp"
 #include "scenes/common/Blocks.hpp"
+#include "scenes/common/Sheets.hpp"
 #include "scenes/common/Exits.hpp"
 #include "scenes/common/Items.hpp"
 #include "scenes/common/Steps.hpp"
@@ -149,9 +150,7 @@ ScenePtr vl_closeup_rainbowcontrols() {
     view.background("images/vl_closeup_rainbowcontrols_bg.jpg");
     auto blue = view.picture("images/vl_closeup_rainbowcontrols_blue.jpg", 480, 300, kControlsOverlay.w, kControlsOverlay.h,
                              slotSet(rainbowActivated));
-    auto sheet = std::make_shared<ImageSheet>(ImageSheet{.path = "images/vl_imagesheet_crystal.png", .frameWidth = 98,
-                                                         .frameHeight = 126, .numFrames = 38, .border = 1,
-                                                         .sheetWidth = 1000, .sheetHeight = 512});
+    auto sheet = frameSheet("images/vl_imagesheet_crystal.png", 98, 126, 38, 1000, 512);
     auto crystal = newSprite(view.scene.get(), sheet,
                              {{.name = "normal", .count = 38, .time = 1500}, {.name = "fast", .count = 38, .time = 400}});
     crystal->x = 480;

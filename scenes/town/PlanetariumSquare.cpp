@@ -8,6 +8,7 @@
 #include "core/Sound.hpp"
 #include "scenes/common/ArtSizes.hpp"
 #include "scenes/common/Blocks.hpp"
+#include "scenes/common/Sheets.hpp"
 #include "scenes/common/Clouds.hpp"
 #include "scenes/common/Items.hpp"
 #include "scenes/common/World.hpp"
@@ -78,8 +79,7 @@ ScenePtr vl_closeup_hiddenlens() {
 
 std::shared_ptr<Sprite> knocker(SceneBuilder& b, const char* sheetPath, float x) {
     static const std::vector<int> swing{1, 2, 3, 4, 5, 4, 3, 2, 1, 2, 2, 1};
-    auto sheet = std::make_shared<ImageSheet>(ImageSheet{.path = sheetPath, .frameWidth = 194, .frameHeight = 212, .numFrames = 5,
-                                                         .border = 1, .sheetWidth = 980, .sheetHeight = 214});
+    auto sheet = frameSheet(sheetPath, 194, 212, 5, 980, 214);
     auto s = newSprite(b.scene.get(), sheet, {{.name = "normal", .frames = swing, .time = 800, .loopCount = 1}});
     s->x = x;
     s->y = 250;

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@ class CoreFixture : public ::testing::Test {
 protected:
     SystemInfo system;
     std::filesystem::path saves;
+    std::filesystem::path assets = QV_SOURCE_DIR;  // a test may point it at a copy it damages
 
     void SetUp() override {
         std::string pattern = (std::filesystem::temp_directory_path() / "qv-core-XXXXXX").string();
@@ -40,7 +43,7 @@ protected:
     // Starts the game as the app does; false when it refused to start.
     bool start() {
         stop();
-        EngineConfig config{.headless = true, .system = system, .assetsRoot = QV_SOURCE_DIR, .saveDir = saves, .seed = 3};
+        EngineConfig config{.headless = true, .system = system, .assetsRoot = assets, .saveDir = saves, .seed = 3};
         if (!Engine::get().init(config)) return false;
         running_ = true;
         return startUp();
@@ -56,9 +59,24 @@ protected:
     static void steps(int n) {
         for (int i = 0; i < n; ++i) Engine::get().step();
     }
-    // Frames until nothing holds the lock and no change runs (at most about 30 s).
+    // Runs frames until the condition holds, for at most the given game time, so that a wait
+    // never runs on to the test's timeout; a failure names what was awaited. Returns the game
+    // time it took, or -1 when it never came.
+    static double runUntil(const std::string& what, double maxMs, const std::function<bool()>& done) {
+        const double t0 = now();
+        const int limit = int(std::ceil(maxMs * 60 / 1000));
+        for (int frame = 0; !done(); ++frame) {
+            if (frame >= limit) {
+                ADD_FAILURE() << "waited " << maxMs << " ms for " << what;
+                return -1;
+            }
+            steps(1);
+        }
+        return now() - t0;
+    }
+    // Frames until nothing holds the lock and no change runs.
     static void settle() {
-        for (int i = 0; i < 2000 && (busy != 0 || stagehand::changing()); ++i) steps(1);
+        runUntil("the lock to fall and the scene change to end", 30000, [] { return busy == 0 && !stagehand::changing(); });
     }
     // A touch that begins at the point and ends one frame later, in device pixels or design units.
     static void tapDevice(float x, float y) {

@@ -61,11 +61,11 @@ TEST_F(HintsScreenTest, CountdownTextThenTheNextHintAndANewCountdown) {
     line.replace(line.find("0000"), 4, "7:59");
     runFor(20);
     EXPECT_TRUE(textShown("\n" + line)) << line;
-    while (hintTimeRemaining > 0) steps(1);  // zero: the screen shows the hint 100 ms later
+    runUntil("the countdown to reach zero", 600000, [] { return hintTimeRemaining <= 0; });  // the hint shows 100 ms later
     runFor(150);
     EXPECT_TRUE(textShown(hintstext[2].text));
     EXPECT_TRUE(textShown(uiText(10)));  // hint 2 has its picture
-    while (hintIsDecrementing) steps(1);  // the next tick runs out: 1000 ms after zero
+    runUntil("the countdown to run out", 2000, [] { return !hintIsDecrementing; });  // the next tick, 1000 ms after zero
     EXPECT_EQ(currentHint, 2);
     runFor(120);
     EXPECT_TRUE(hintIsDecrementing);  // a new countdown 1100 ms after zero

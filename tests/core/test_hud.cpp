@@ -284,9 +284,7 @@ TEST_F(Hud, BannerColourAndTime) {
     EXPECT_FLOAT_EQ(shown->fill.g, 0.8f);
     heightU = shown->height / float(retinaMultiplier);
     stay = heightU < 50 ? 4000 : heightU < 80 ? 4500 : 5000;
-    double t0 = now();
-    while (hud::bannerText() != 0 && now() - t0 < 10000) steps(1);
-    EXPECT_NEAR(now() - t0, stay + 1000, 17);
+    EXPECT_NEAR(runUntil("the banner to go", 10000, [] { return hud::bannerText() == 0; }), stay + 1000, 17);
     popText(6);
     stagehand::changeScene("tq_closeup_play");
     EXPECT_EQ(hud::bannerText(), 0);  // a scene change clears it at once
@@ -307,9 +305,7 @@ TEST_F(Hud, TakeNoteSavesOnceAndHoldsTheLockForItsAnimation) {
     EXPECT_EQ(read("journalpages.txt"), "page2\n");
     EXPECT_EQ(userSettings[6], Value(1));
     EXPECT_TRUE(played("sfx_journalentry"));
-    double t0 = now();
-    while (busy != 0 && now() - t0 < 10000) steps(1);
-    EXPECT_NEAR(now() - t0, 4600, 17);
+    EXPECT_NEAR(runUntil("the lock to fall", 10000, [] { return busy == 0; }), 4600, 17);
     EXPECT_TRUE(hud::inventoryRaised());
     Engine::get().audio().clearLog();
     hud::takeNote("page2");

@@ -2,6 +2,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
+#include <map>
 #include <random>
 
 #include "core/NewGame.hpp"
@@ -226,61 +228,121 @@ TEST_F(NewGame, LanguageChangeRenamesTheSatchelAndKeepsProgress) {
     EXPECT_EQ(inv[1], englishHatchet);
 }
 
-// Damaged files start the game with sound defaults and keep what was readable.
-TEST_F(SavedState, DamagedFilesStartWithDefaults) {
+// Each case damages one file of a whole set and states what the game then holds: the sound
+// defaults, and whatever the file still said readably.
+TEST_F(SavedState, DamagedFilesYieldTheirDefaultsAndWhatWasReadable) {
+    using Check = std::function<void()>;
+    auto settingsAre = [](std::vector<Value> want) -> Check {
+        return [want] {
+            for (size_t i = 1; i <= 8; ++i) EXPECT_EQ(userSettings[i], want[i - 1]) << "setting " << i;
+        };
+    };
+    auto slotsAre = [](std::map<int, Value> written) -> Check {
+        return [written] {
+            std::vector<int> wrong;
+            for (int i = 1; i <= kGameDataSlots; ++i) {
+                auto it = written.find(i);
+                if (gameData[size_t(i)] != (it == written.end() ? slotDefault(i) : it->second)) wrong.push_back(i);
+            }
+            EXPECT_EQ(wrong, std::vector<int>{}) << "slots not as written or default";
+        };
+    };
+    auto doneHintsAre = [](std::vector<int> done) -> Check {
+        return [done] {
+            ASSERT_EQ(removedHints.size(), 132u);
+            std::vector<int> got;
+            for (size_t i = 1; i < removedHints.size(); ++i)
+                if (removedHints[i] == 0) got.push_back(int(i));
+            EXPECT_EQ(got, done);
+        };
+    };
+    auto satchelIs = [](std::vector<int> items) -> Check {
+        return [items] {
+            std::vector<std::string> names;
+            for (int id : items) names.push_back(itemName(id));
+            EXPECT_EQ(inv, names);
+        };
+    };
+    auto pagesAre = [](std::vector<std::string> pages) -> Check { return [pages] { EXPECT_EQ(unlockedJournalPages, pages); }; };
+    auto countdownIs = [](double ms) -> Check {
+        return [ms] {
+            EXPECT_EQ(hintTimeRemaining, ms);
+            EXPECT_EQ(hintIsDecrementing, ms > 0);
+        };
+    };
+    auto currentHintIs = [](int hint) -> Check { return [hint] { EXPECT_EQ(currentHint, hint); }; };
+
     struct Case {
         const char* file;
         std::string content;
+        Check holds;
     };
-    std::string huge(4 << 20, 'x');
-    Case cases[] = {
-        {"userdata.txt", ""},
-        {"userdata.txt", "true\n0.9\n"},
-        {"userdata.txt", "maybe\nloud\n0.5\nvl_garden\nklingon\nx\n2\n"},
-        {"gamedata.txt", "true\nfalse\n7\n"},
-        {"gamedata.txt", "garbage\n" + huge},
-        {"inventory.txt", ""},
-        {"inventory.txt", "\n\n"},
-        {"journalpages.txt", "page2\nnotapage\npage2\npage11\n"},
-        {"removedhints.txt", "0\n0\nzero\n1\n"},
-        {"removedhints.txt", allPending(400)},
-        {"hinttimeremaining.txt", "soon"},
-        {"hinttimeremaining.txt", "1e300"},
-        {"currenthint.txt", "-4"},
-        {"currenthint.txt", huge},
+    const std::string huge(4 << 20, 'x');
+    const Case cases[] = {
+        {"userdata.txt", "", settingsAre({false, 0.3, 0.8, "vl_intro1", "en", 1, 1, 5})},
+        {"userdata.txt", "true\n0.9\n", settingsAre({true, 0.9, 0.8, "vl_intro1", "en", 1, 1, 5})},
+        {"userdata.txt", "maybe\nloud\n0.5\nvl_garden\nklingon\nx\n2\n", settingsAre({false, 0.3, 0.5, "vl_garden", "en", 1, 2, 5})},
+        {"gamedata.txt", "true\nfalse\n7\n", slotsAre({{1, Value(true)}, {2, Value(false)}, {3, Value(7)}})},
+        {"gamedata.txt", "garbage\n" + huge, slotsAre({})},
+        {"inventory.txt", "", satchelIs({1})},
+        {"inventory.txt", "\n\n", satchelIs({1})},
+        {"journalpages.txt", "page2\nnotapage\npage2\npage11\n", pagesAre({"page2", "page11"})},
+        {"removedhints.txt", "0\n0\nzero\n0\n", doneHintsAre({1, 2, 4})},
+        {"removedhints.txt", allPending(400), doneHintsAre({})},
+        {"hinttimeremaining.txt", "soon", countdownIs(0)},
+        {"hinttimeremaining.txt", "-5000", countdownIs(0)},
+        {"hinttimeremaining.txt", "1e300", countdownIs(599000)},  // one delay at most, and the first tick runs at once
+        {"currenthint.txt", "-4", currentHintIs(1)},
+        {"currenthint.txt", "2.5", currentHintIs(1)},
+        {"currenthint.txt", "131", currentHintIs(131)},
+        {"currenthint.txt", "132", currentHintIs(1)},
+        {"currenthint.txt", "7\n9", currentHintIs(9)},
+        {"currenthint.txt", huge, currentHintIs(1)},
     };
+    ASSERT_TRUE(start());  // the whole set, from the defaults
+    std::map<std::string, std::string> whole;
+    for (const auto& entry : std::filesystem::directory_iterator(saves))
+        whole[entry.path().filename().string()] = read(entry.path().filename().string());
     for (const Case& c : cases) {
-        std::filesystem::remove_all(saves);
-        std::filesystem::create_directories(saves);
+        SCOPED_TRACE(std::string(c.file) + " holding " + testing::PrintToString(c.content.substr(0, 40)));
+        for (const auto& [name, content] : whole) write(name, content);
         write(c.file, c.content);
-        ASSERT_TRUE(start()) << c.file;
-        EXPECT_EQ(inv.empty(), false) << c.file;
-        EXPECT_EQ(removedHints.size(), 132u) << c.file;
-        EXPECT_GE(currentHint, 1) << c.file;
-        EXPECT_LE(hintTimeRemaining, hintDelay) << c.file;
+        ASSERT_TRUE(start());
+        c.holds();
     }
-    // What was readable survives.
-    std::filesystem::remove_all(saves);
-    std::filesystem::create_directories(saves);
-    write("userdata.txt", "true\n0.9\n");
-    write("gamedata.txt", "true\nfalse\n7\n");
-    write("removedhints.txt", "0\n0\nzero\n1\n");
-    write("journalpages.txt", "page2\nnotapage\npage2\npage11\n");
-    write("userdata.txt", "maybe\nloud\n0.5\nvl_garden\nklingon\nx\n2\n");
-    ASSERT_TRUE(start());
-    EXPECT_EQ(userSettings[1], Value(false));
-    EXPECT_EQ(userSettings[2], Value(0.3));
-    EXPECT_EQ(userSettings[3], Value(0.5));
-    EXPECT_EQ(userSettings[4], Value("vl_garden"));
-    EXPECT_EQ(userSettings[5], Value("en"));
-    EXPECT_EQ(userSettings[7], Value(2));
-    EXPECT_EQ(gameData[1], Value(true));
-    EXPECT_EQ(gameData[3], Value(7));
-    EXPECT_EQ(gameData[4], slotDefault(4));
-    EXPECT_EQ(removedHints[1], 0);
-    EXPECT_EQ(removedHints[2], 0);
-    EXPECT_EQ(removedHints[3], 1);
-    EXPECT_EQ(unlockedJournalPages, (std::vector<std::string>{"page2", "page11"}));
+}
+
+// One damaged line costs only its own slot: every line after it still gives what was written.
+TEST_F(SavedState, ADamagedLineMidFileKeepsOnlyItsOwnSlotAtTheDefault) {
+    struct Case {
+        const char* file;
+        int line;
+        const char* damage;
+    };
+    const Case cases[] = {
+        {"gamedata.txt", 1, "garbage"},   {"gamedata.txt", 2, ""},         {"gamedata.txt", 163, "1x"},
+        {"gamedata.txt", 326, "tru"},     {"removedhints.txt", 1, "zero"}, {"removedhints.txt", 60, ""},
+        {"removedhints.txt", 131, "nan"},
+    };
+    ASSERT_TRUE(start());  // the whole set, from the defaults
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " line " + std::to_string(c.line));
+        const bool hints = std::string(c.file) == "removedhints.txt";
+        const int count = hints ? 131 : kGameDataSlots;
+        // Every hint done; every slot a number of its own, none of them its default.
+        auto written = [&](int i) { return hints ? Value(0) : Value(1000 + i); };
+        std::vector<std::string> content;
+        for (int i = 1; i <= count; ++i) content.push_back(i == c.line ? c.damage : written(i).toText());
+        write(c.file, lines(content));
+        ASSERT_TRUE(start());
+        std::vector<int> wrong;
+        for (int i = 1; i <= count; ++i) {
+            Value want = i != c.line ? written(i) : hints ? Value(1) : slotDefault(i);
+            Value got = hints ? Value(removedHints[size_t(i)]) : gameData[size_t(i)];
+            if (got != want) wrong.push_back(i);
+        }
+        EXPECT_EQ(wrong, std::vector<int>{}) << "slots not as written, or the damaged one not at its default";
+    }
 }
 
 TEST_F(SavedState, BrokenTextTableFallsBackToEnglishWhole) {
@@ -319,12 +381,14 @@ TEST(SaveCrash, KilledWriterNeverLeavesATornFile) {
     std::string wantA, wantB;
     for (auto& l : a) wantA += l + "\n";
     for (auto& l : b) wantB += l + "\n";
+    // The old version stands whole before any writer runs: an empty or torn file is a fault.
+    setDocumentsDir(dir);
+    ASSERT_TRUE(writeLines("gamedata.txt", a));
     std::mt19937 rng(11);
     for (int round = 0; round < 25; ++round) {
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            setDocumentsDir(dir);
             for (int i = 0;; ++i) writeLines("gamedata.txt", i % 2 ? a : b);
         }
         usleep(useconds_t(500 + rng() % 20000));
@@ -334,7 +398,7 @@ TEST(SaveCrash, KilledWriterNeverLeavesATornFile) {
         std::stringstream s;
         s << in.rdbuf();
         std::string got = s.str();
-        EXPECT_TRUE(got.empty() || got == wantA || got == wantB) << "round " << round << ": " << got.size() << " bytes";
+        EXPECT_TRUE(got == wantA || got == wantB) << "round " << round << ": " << got.size() << " bytes";
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

@@ -51,11 +51,7 @@ protected:
         return true;
     }
     // Runs frames until the change is done; returns the engine time it took.
-    double settle() {
-        double t0 = now();
-        for (int i = 0; i < 600 && stagehand::changing(); ++i) steps(1);
-        return now() - t0;
-    }
+    double settle() { return runUntil("the change to end", 10000, [] { return !stagehand::changing(); }); }
     void go(const std::string& name, const std::string& effect = "") {
         stagehand::changeScene(name, effect);
         settle();

@@ -1,12 +1,15 @@
 #include "engine/Files.hpp"
 
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 
@@ -77,6 +80,7 @@ TEST_F(FilesTest, ReadingSplitsLinesAsWrittenByAnyone) {
         {"a\r\nb\r\n", {"a", "b"}},  // written on Windows
         {"a\n\n", {"a", ""}},
         {"a\rb\n", {"a\rb"}},        // a lone CR is text
+        {"a\r\r\nb\r", {"a", "b"}},  // but never the end of a line, where it could not survive a save
     };
     for (const Case& c : cases) {
         writeRaw("data.txt", c.bytes);
@@ -121,12 +125,74 @@ TEST_F(FilesTest, AFailureAtAnyStepLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(readLines("gamedata.txt"), Lines{"new"});
 }
 
+// The temporary file is flushed before it replaces the old file and the folder after the
+// rename, so that a power cut at any moment leaves the old or the new content.
+TEST_F(FilesTest, AWriteFlushesTheNewFileBeforeTheRenameAndTheFolderAfterIt) {
+    ASSERT_TRUE(writeLines("gamedata.txt", {"old"}));
+    struct Call {
+        WriteStep step;
+        fs::path path;
+        std::string targetHolds;  // what the old file's name shows at that moment
+    };
+    std::vector<Call> calls;
+    setWriteHookForTest([&](WriteStep step, const fs::path& path) {
+        calls.push_back({step, path, readRaw("gamedata.txt")});
+        return true;
+    });
+    EXPECT_TRUE(writeLines("gamedata.txt", {"new"}));
+    setWriteHookForTest(nullptr);
+
+    std::vector<WriteStep> order;
+    for (const Call& c : calls) order.push_back(c.step);
+    ASSERT_EQ(order, (std::vector<WriteStep>{WriteStep::Open, WriteStep::Write, WriteStep::Fsync, WriteStep::Rename,
+                                             WriteStep::FsyncFolder}));
+    const fs::path temp = calls[0].path;
+    EXPECT_EQ(temp.parent_path(), documentsDir());  // a rename never crosses file systems
+    EXPECT_NE(temp.filename(), "gamedata.txt");
+    EXPECT_EQ(calls[1].path, temp);
+    EXPECT_EQ(calls[2].path, temp);
+    EXPECT_EQ(calls[3].path, documentsDir() / "gamedata.txt");
+    EXPECT_EQ(calls[4].path, documentsDir());
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(calls[i].targetHolds, "old\n") << "step " << i;
+    EXPECT_EQ(calls[4].targetHolds, "new\n");
+    EXPECT_EQ(folder(), Lines{"gamedata.txt"});
+
+    // A folder that cannot be flushed is reported, though the new content is in place.
+    setWriteFailureForTest(WriteStep::FsyncFolder);
+    EXPECT_FALSE(writeLines("gamedata.txt", {"newer"}));
+    EXPECT_EQ(readRaw("gamedata.txt"), "newer\n");
+    EXPECT_EQ(folder(), Lines{"gamedata.txt"});
+}
+
+constexpr uid_t kNobody = 65534;
+
+// Runs the body in a child process that holds no power to write where the folder forbids it:
+// root gives up its rights and runs as nobody. The exit code is the body's result, or 2 when
+// the rights could not be given up.
+int inUnprivilegedChild(const std::function<bool()>& body) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            ::_exit(2);
+        ::_exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
 TEST_F(FilesTest, AReadOnlyFolderRefusesTheWriteAndKeepsTheOldFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     ASSERT_TRUE(writeLines("inv.txt", {"old"}));
+    // The folder belongs to whoever writes: only its read-only mode stands in the way.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(documentsDir().c_str(), kNobody, kNobody), 0);
+    }
+    fs::permissions(root, fs::perms::others_exec, fs::perm_options::add);  // the way in
     fs::permissions(documentsDir(), fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(writeLines("inv.txt", {"new"}));
+    int result = inUnprivilegedChild([] { return writeLines("inv.txt", {"new"}); });
     fs::permissions(documentsDir(), fs::perms::owner_all);
+    if (result == 2) GTEST_SKIP() << "this system lets root give up no rights";
+    EXPECT_EQ(result, 1) << "the write was not refused";
     EXPECT_EQ(readLines("inv.txt"), Lines{"old"});
     EXPECT_EQ(folder(), Lines{"inv.txt"});
 }

@@ -47,7 +47,8 @@ TEST_F(ScriptTest, CountsTheExpectationsThatHeld) {
 
 TEST_F(ScriptTest, UnknownCommandsAndBadArgumentsAreErrors) {
     const char* scripts[] = {"wait 10\nfly 1 2\nexpect text never reached\n", "expect colour red\n", "wait soon\n",
-                             "tap 1\n", "drag 1 2 3 4 -5\n", "expect text\n"};
+                             "tap 1\n", "drag 1 2 3 4 -5\n", "expect text\n", "wait 1e300\n",
+                             "drag 1 2 3 4 1e300\n"};
     for (const char* s : scripts) {
         EXPECT_EQ(run(s), 2) << s;
         EXPECT_EQ(output.rfind("ERROR line ", 0), 0u) << output;

@@ -256,6 +256,43 @@ TEST_F(TextLayoutTest, LatinWordInArabicReadsLeftToRight) {
     }
 }
 
+// The offsets at which every inked pixel of `glyph` is inked in `line` too.
+std::vector<int> placesOf(const SDL_Surface* line, const SDL_Surface* glyph) {
+    std::vector<int> at;
+    for (int x = -glyph->w; x < line->w; ++x)
+        if (containsAt(line, glyph, x)) at.push_back(x);
+    return at;
+}
+
+// Letters read in their own direction: Arabic ones right to left, the Latin word inside an
+// Arabic line left to right. Alef never joins the letter after it, so each letter keeps the
+// form it has alone and can be found on the line.
+TEST_F(TextLayoutTest, LettersOfEachRunStandInReadingOrder) {
+    struct Case {
+        std::string text;
+        std::string left, right;  // two of its letters, in the order they stand on the line
+    };
+    const Case cases[] = {
+        {"اب", "ب", "ا"},
+        {"اب Vk", "ب", "ا"},
+        {"اب Vk", "V", "k"},
+        {"اب Vk", "k", "ب"},  // the Latin word, logically last, stands left of the Arabic
+    };
+    layout.setLanguage("ar");
+    for (const char* font : {"system", "Cochin"})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(font) + " " + c.text + ": " + c.left + " left of " + c.right);
+            Surface line(layout.render(request(c.text, font, 0, 32)));
+            Surface left(layout.render(request(c.left, font, 0, 32)));
+            Surface right(layout.render(request(c.right, font, 0, 32)));
+            ASSERT_TRUE(line && left && right);
+            std::vector<int> l = placesOf(line.get(), left.get()), r = placesOf(line.get(), right.get());
+            ASSERT_EQ(l.size(), 1u) << "places of " << c.left << ": " << testing::PrintToString(l);
+            ASSERT_EQ(r.size(), 1u) << "places of " << c.right << ": " << testing::PrintToString(r);
+            EXPECT_LT(l[0] + inkIn(left.get()).maxX, r[0] + inkIn(right.get()).minX);
+        }
+}
+
 TEST_F(TextLayoutTest, KoreanBreaksBetweenWordsAndInsideAWordOnlyWhenItAloneIsTooWide) {
     layout.setLanguage("ko");
     const std::string text = "개굴! 오래된 포털을 지나 손님이 왔다고요? 정말 신나요! 돕고 싶지만, 배가 고파 죽겠어요.";

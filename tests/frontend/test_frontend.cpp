@@ -49,12 +49,7 @@ protected:
     }
     // Runs frames until the scene named is current; the engine time it took, or -1.
     static double timeUntilScene(const std::string& name, double limit = 20000) {
-        double t0 = now();
-        while (stagehand::currentSceneName() != name) {
-            if (now() - t0 > limit) return -1;
-            steps(1);
-        }
-        return now() - t0;
+        return runUntil("the scene " + name, limit, [&] { return stagehand::currentSceneName() == name; });
     }
     static DisplayObject* find(const std::string& name) {
         DisplayObject* found = nullptr;
@@ -113,7 +108,8 @@ TEST_F(FrontEnd, TitleTakesOneTapOnceTheFadeHasEnded) {
     tap(480, 320);  // the fade from the splash still holds the lock
     settle();
     steps(10);
-    EXPECT_EQ(timeUntilScene("mainmenu", 6000), -1);
+    steps(360);  // six seconds: the untouched title stays
+    EXPECT_EQ(stagehand::currentSceneName(), "title");
     tap(480, 320);
     double t0 = now();
     steps(60);

@@ -45,7 +45,7 @@ class Journal : public CoreFixture {
 protected:
     void play(const std::string& scene = "tj_study") {
         ASSERT_TRUE(start());
-        idle();  // the first scene of the app is cut to on start-up
+        settle();  // the first scene of the app is cut to on start-up
         stagehand::changeScene(scene);
         steps(2);
         ASSERT_EQ(stagehand::currentSceneName(), scene);
@@ -58,7 +58,7 @@ protected:
         unlockedJournalPages = std::move(pages);
         userSettings[6] = Value(position);
         tapItem(1);
-        idle();
+        settle();
         ASSERT_EQ(busy, 0);
     }
     static void tap(float x, float y) { tapDevice(x, y); }
@@ -73,9 +73,6 @@ protected:
         float x, y;
         ASSERT_TRUE(hud::itemCentre(item, x, y));
         tap(x, y);
-    }
-    static void idle() {
-        for (int i = 0; i < 600 && (busy != 0 || stagehand::changing()); ++i) steps(1);
     }
     int sounds(const std::string& key) {
         int n = 0;
@@ -229,7 +226,7 @@ TEST_F(Journal, ForwardTurnFromFirstFrameToTheNextScreen) {
 
     // The turn lasts 1050 ms and ends in the change to the new page; its screen follows on
     // the next frame.
-    while (stagehand::currentSceneName() == "journal_page1" && now() - start < 2000) steps(1);
+    runUntil("the turn's end", 2000, [] { return stagehand::currentSceneName() != "journal_page1"; });
     EXPECT_NEAR(now() - start, 1050, 17);
     EXPECT_FLOAT_EQ(sheet.rotation, 0);
     EXPECT_FLOAT_EQ(sheet.x, 480);
@@ -257,11 +254,11 @@ TEST_F(Journal, BackwardTurnIsTheMirror) {
     EXPECT_GT(sheet.x, 86);
     EXPECT_NEAR(layer(0).mask()->rotation, -45, 2);
     EXPECT_FLOAT_EQ(layer(3).mask()->x, -219.79f);
-    while (stagehand::currentSceneName() == "journal_page3") steps(1);
+    runUntil("the turn's end", 2000, [] { return stagehand::currentSceneName() != "journal_page3"; });
     EXPECT_FLOAT_EQ(sheet.rotation, 0);
     EXPECT_FLOAT_EQ(sheet.x, 480);
     EXPECT_FLOAT_EQ(static_cast<Image&>(*sheet.child(0)).x, 394);  // flat on the right half
-    idle();
+    settle();
     steps(2);
     EXPECT_EQ(stagehand::currentSceneName(), "journal_page1");
 }
@@ -272,21 +269,21 @@ TEST_F(Journal, PageFoundInACloseUpOpensNextAndCloseReturnsThere) {
     unlockedJournalPages = {"page4", "page2"};
     userSettings[6] = Value(1);
     stagehand::changeScene("tj_closeup_desk", "fade");
-    idle();
+    settle();
     tap(100, 300);
     EXPECT_EQ(userSettings[6], Value(3));
-    idle();
+    settle();
     tapItem(1);
-    idle();
+    settle();
     EXPECT_EQ(stagehand::currentSceneName(), "journal_page5");
     for (const char* arrow : {"prev", "prev", "next"}) {
         tapControl(arrow);
-        idle();
+        settle();
     }
     EXPECT_EQ(stagehand::currentSceneName(), "journal_page2");
     EXPECT_EQ(returnScene, "tj_closeup_desk");
     tapControl("close");
-    idle();
+    settle();
     EXPECT_EQ(stagehand::currentSceneName(), "tj_closeup_desk");
 }
 
@@ -337,41 +334,97 @@ protected:
         std::filesystem::create_directory_symlink(std::filesystem::path(QV_SOURCE_DIR) / "text", art / "text");
         Assets::setRoot(art);
     }
-    static std::vector<std::uint8_t> frame() {
+    // The screen as the next frame draws it, in device pixels.
+    struct Frame {
+        int w = 0, h = 0;
+        std::vector<std::uint8_t> rgba;
+        SDL_Color at(int x, int y) const {
+            const std::uint8_t* p = rgba.data() + (size_t(y) * size_t(w) + size_t(x)) * 4;
+            return {p[0], p[1], p[2], p[3]};
+        }
+    };
+    static Frame frame() {
         Engine::get().render();
-        int w, h;
-        return Engine::get().renderer().readPixels(w, h);
+        Frame f;
+        f.rgba = Engine::get().renderer().readPixels(f.w, f.h);
+        return f;
     }
 };
 
+// Mid-turn, each layer of the curl shows where it belongs; at its end the curl lies exactly as
+// the new page's screen shows that page at rest. The back turn is the mirror image.
 TEST_F(JournalWithCurlArt, MidTurnShowsTheCurlAndTheEndMatchesThePageAtRest) {
+    // Points of the screen (device pixels, forward turn) and what they show about 270 ms in:
+    // the spread being left, or the one coming, at the point or at another point.
+    struct Probe {
+        int x, y;
+        bool coming;
+        int fromX, fromY;
+        const char* what;
+    };
+    const Probe probes[] = {
+        {300, 500, false, 300, 500, "the page that does not turn"},
+        {850, 100, false, 850, 100, "the turning page above the fold"},
+        {780, 520, true, 300, 500, "the sheet, with the other half of the coming page on its back"},
+        {990, 690, true, 990, 690, "the coming page, uncovered beneath the fold"},
+    };
+    struct Turn {
+        const char* arrow;
+        const char* from;
+        const char* to;
+        bool mirrored;
+        const char* shot;
+    };
     openOn({"page1", "page3", "page6"}, 1);
     useArt();
-    tapControl("next");
-    steps(14);  // about 270 ms in
-    EXPECT_TRUE(Engine::get().screenshot("journal_curl_forward.png"));
-    while (busy != 0) steps(1);
-    auto lastCurlFrame = frame();
-    steps(2);
-    ASSERT_EQ(stagehand::currentSceneName(), "journal_page3");
-    auto atRest = frame();
-    ASSERT_EQ(lastCurlFrame.size(), atRest.size());
-    size_t differing = 0;
-    for (size_t i = 0; i < atRest.size(); ++i)
-        if (std::abs(int(lastCurlFrame[i]) - int(atRest[i])) > 8) ++differing;
-    EXPECT_LT(differing, atRest.size() / 500) << "the page jumps when its screen replaces the curl";
+    const Turn turns[] = {
+        {"next", "journal_page1", "journal_page3", false, "journal_curl_forward"},
+        {"next", "journal_page3", "journal_page6", false, "journal_curl_forward_again"},
+        {"prev", "journal_page6", "journal_page3", true, "journal_curl_back"},
+    };
+    for (const Turn& turn : turns) {
+        SCOPED_TRACE(std::string(turn.from) + " to " + turn.to);
+        ASSERT_EQ(stagehand::currentSceneName(), turn.from);
+        Frame leaving = frame();
+        tapControl(turn.arrow);
+        steps(14);  // about 270 ms in
+        Frame mid = frame();
+        EXPECT_TRUE(Engine::get().screenshot(std::string(turn.shot) + ".png"));
+        steps(16);
+        EXPECT_TRUE(Engine::get().screenshot(std::string(turn.shot) + "_late.png"));
 
-    tapControl("next");
-    steps(30);
-    EXPECT_TRUE(Engine::get().screenshot("journal_curl_forward_late.png"));
-    idle();
-    steps(2);
-    tapControl("prev");
-    steps(14);
-    EXPECT_TRUE(Engine::get().screenshot("journal_curl_back.png"));
-    idle();
-    steps(2);
-    EXPECT_EQ(stagehand::currentSceneName(), "journal_page3");
+        // The frame in which the turn ends still holds the curl, beneath the new screen that
+        // the cut has already put in place: drawn alone, it is the curl's last pose.
+        Scene* curlScreen = stagehand::currentScene();
+        ASSERT_GE(runUntil("the turn's end", 2000, [&] { return stagehand::currentSceneName() == turn.to; }), 0);
+        ASSERT_EQ(stagehand::currentScene(), curlScreen);
+        stagehand::nextView->isVisible = false;
+        Frame lastPose = frame();
+        stagehand::nextView->isVisible = true;
+        settle();
+        ASSERT_NE(stagehand::currentScene(), curlScreen);
+        Frame coming = frame();
+
+        auto near = [](SDL_Color a, SDL_Color b) {
+            return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) <= 8;
+        };
+        auto side = [&](int x) { return turn.mirrored ? mid.w - 1 - x : x; };
+        for (const Probe& p : probes) {
+            SDL_Color want = (p.coming ? coming : leaving).at(side(p.fromX), p.fromY);
+            SDL_Color got = mid.at(side(p.x), p.y);
+            EXPECT_TRUE(near(got, want)) << p.what << " at (" << side(p.x) << ", " << p.y << "): got " << int(got.r) << ","
+                                         << int(got.g) << "," << int(got.b) << " want " << int(want.r) << "," << int(want.g)
+                                         << "," << int(want.b);
+        }
+        // The two fold masks meet at the spine inside one column of pixels, which may differ;
+        // elsewhere the pictures must agree: a sheet a tenth of a degree off moves thousands.
+        const int spine = int(Engine::get().designToDevice(480, 0).x);
+        long differing = 0;
+        for (int y = 0; y < coming.h; ++y)
+            for (int x = 0; x < coming.w; ++x)
+                differing += std::abs(x - spine) > 1 && !near(lastPose.at(x, y), coming.at(x, y));
+        EXPECT_LT(differing, 20) << "the page jumps when its screen replaces the curl";
+    }
 }
 
 // The whole flow as a player plays it, through a script.

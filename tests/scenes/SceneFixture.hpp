@@ -1,6 +1,7 @@
 // The whole game started headless, with helpers to enter a scene, touch it and find its parts.
 #pragma once
 
+#include <filesystem>
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -10,11 +11,62 @@
 #include "core/Stagehand.hpp"
 #include "engine/Audio.hpp"
 #include "tests/core/CoreFixture.hpp"
+#include "tests/promises/Checker.hpp"
+#include "tests/scenes/SaveOrder.hpp"
 
 namespace qv::test {
 
+// Every prepared save folder of a region's flows (tests/scenes/scripts/REGION/NAME.saves) is a
+// state a played game reaches: it keeps every promise of the game.
+inline void expectFlowSavesKeepPromises(const std::string& region) {
+    int folders = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QV_SOURCE_DIR) / "tests/scenes/scripts" / region)) {
+        if (entry.path().extension() != ".saves") continue;
+        ++folders;
+        for (const auto& broken : promises::checkPromises(entry.path())) ADD_FAILURE() << entry.path().filename() << ": " << broken;
+    }
+    EXPECT_GT(folders, 0);
+}
+
+// One step of a scene and where its saves land: an item given before the slot that says so,
+// an item used after the slot that says so.
+struct StepSaves {
+    const char* scene;
+    int given;    // slot set beforehand, 0 for none
+    int carried;  // item selected, 0 for none
+    float x, y;
+    int slot;        // what the touch sets
+    bool itemFirst;  // given (item first) or used (slot first)
+};
+
 class SceneFixture : public QuietCoreFixture {
 protected:
+    // Enters the scene as a location is entered in play, the HUD in game mode.
+    void enterInGame(const std::string& scene) {
+        hud::changeHUDtoGame();
+        enter(scene);
+    }
+    // Plays the step on a new game and checks the order of its saves; leaves the folder empty.
+    void expectStepSaveOrder(const StepSaves& c) {
+        SCOPED_TRACE(c.scene);
+        ASSERT_TRUE(start());
+        if (c.given) given({c.given});
+        if (c.carried) hud::updateInventory(c.carried);
+        enterInGame(c.scene);
+        if (c.carried) {
+            hud::raiseInventory();
+            settle();
+            hud::selectItem(itemName(c.carried));
+        }
+        SaveOrder order(saves);
+        tap(c.x, c.y);
+        EXPECT_TRUE(slotSet(c.slot));
+        EXPECT_FALSE(c.carried && carries(c.carried));
+        EXPECT_TRUE(c.itemFirst ? order.inOrder("inventory.txt", "gamedata.txt") : order.inOrder("gamedata.txt", "inventory.txt"));
+        settle();
+        stop();
+        for (const auto& file : std::filesystem::directory_iterator(saves)) std::filesystem::remove(file.path());
+    }
     // Enters the scene with no effect and lets the change finish.
     void enter(const std::string& scene) {
         settle();

@@ -9,6 +9,7 @@
 #include "engine/Script.hpp"
 #include "scenes/common/Blocks.hpp"
 #include "scenes/common/Items.hpp"
+#include "tests/scenes/SaveOrder.hpp"
 #include "tests/scenes/SceneFixture.hpp"
 
 namespace qv::test {
@@ -113,6 +114,24 @@ TEST_F(Alchemy, TouchesWhileBusyDoNothing) {
     --busy;
     EXPECT_EQ(stagehand::currentSceneName(), "vl_outside_alchemy");
     EXPECT_FALSE(slotSet(inscriptionRead));
+
+    // Every way out of the street is refused by the scene change too; the door's windows act in
+    // place, so only the lock keeps them still: no description, and the wheel stays in hand.
+    enter("vl_closeup_alchemydoor");
+    updateInventory(itemSymbolWheel);
+    settle();
+    hud::clearText();
+    ++busy;
+    tap(kWheelX[0], 260);
+    EXPECT_EQ(hud::bannerText(), 0);
+    hud::selectItem(itemName(itemSymbolWheel));
+    tap(kWheelX[1], 260);
+    run(1000);
+    --busy;
+    EXPECT_EQ(hud::bannerText(), 0);
+    EXPECT_FALSE(slotSet(doorWheelPlaced));
+    EXPECT_TRUE(carries(itemSymbolWheel));
+    EXPECT_FALSE(played("sfx_vl_place_alchemy_wheel"));
 }
 
 TEST_F(Alchemy, EveryWindowWantsTheWheelUntilItIsPlaced) {
@@ -144,7 +163,9 @@ TEST_F(Alchemy, EveryWindowWantsTheWheelUntilItIsPlaced) {
     hud::selectItem(itemName(itemSymbolWheel));
     ASSERT_EQ(currentInv, itemName(itemSymbolWheel));
     Engine::get().audio().clearLog();
+    SaveOrder order(saves);
     tap(kWheelX[0], 260);
+    EXPECT_TRUE(order.inOrder("gamedata.txt", "inventory.txt"));  // placed before it leaves the satchel
     EXPECT_TRUE(slotSet(doorWheelPlaced));
     EXPECT_FALSE(carries(itemSymbolWheel));
     EXPECT_EQ(removedHints[31], 0);
@@ -202,7 +223,7 @@ TEST_F(Alchemy, AllAtHomeOpensTheDoorTenMillisecondsAfterTheTurn) {
     enterStreet();
     enter("vl_closeup_alchemydoor");
     touchWheel(1);
-    while (busy > 0) steps(1);
+    runUntil("the turn to end", 2000, [] { return busy == 0; });
     EXPECT_EQ(gameData[doorWheel1], Value(0));
     EXPECT_FALSE(slotSet(alchemyDoorOpened));
     touchWheel(2);  // in the moment before the door opens, nothing turns

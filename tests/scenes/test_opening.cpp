@@ -6,6 +6,7 @@
 #include "core/Sound.hpp"
 #include "scenes/common/Blocks.hpp"
 #include "scenes/common/Items.hpp"
+#include "tests/scenes/SaveOrder.hpp"
 #include "tests/scenes/SceneFixture.hpp"
 
 namespace qv::test {
@@ -180,7 +181,9 @@ TEST_F(Opening, KeyholePushesTheJunkAsideAndUnlocksTheChest) {
     updateInventory(itemStrangeKey);
     settle();
     hud::selectItem(itemName(itemStrangeKey));
+    SaveOrder order(saves);
     tap(480, 320);
+    EXPECT_TRUE(order.inOrder("gamedata.txt", "inventory.txt"));  // unlocked before the key leaves
     EXPECT_TRUE(slotSet(chestUnlocked));
     EXPECT_FALSE(carries(itemStrangeKey));
     EXPECT_EQ(removedHints[123], 0);
@@ -193,6 +196,17 @@ TEST_F(Opening, KeyholePushesTheJunkAsideAndUnlocksTheChest) {
     run(2400);
     EXPECT_TRUE(played("sfx_vl_unlock_uncles_chest"));
     EXPECT_EQ(stagehand::currentSceneName(), "vl_intro2");
+}
+
+TEST_F(Opening, MagicBoxSavesItsPageBeforeItShutsForGood) {
+    ASSERT_TRUE(start());
+    hud::changeHUDtoGame();
+    enter("vl_closeup_magicbox");
+    SaveOrder order(saves);
+    tap(480, 320);
+    EXPECT_TRUE(order.inOrder("journalpages.txt", "gamedata.txt"));
+    EXPECT_TRUE(slotSet(symbolCodeRead));
+    EXPECT_EQ(removedHints[1], 0);
 }
 
 TEST_F(Opening, PaintingLiftSurvivesARestartAndTheOverlayTakesTwoTouches) {

@@ -19,6 +19,7 @@ const bool g_registered = [] {
     registerScriptCommand("enter", [](const ScriptLine& l) {
         if (l.words.size() != 2) return ScriptResult::error("usage: enter start|continue");
         for (int i = 0; i < 1200 && (busy != 0 || stagehand::changing()); ++i) runFrames(1);
+        if (busy != 0 || stagehand::changing()) return ScriptResult::failed("busy " + std::to_string(busy) + " after 20 s");
         if (l.words[1] == "start") {
             playMusic({1});
             stagehand::changeScene("vl_story", "fadetocolor");

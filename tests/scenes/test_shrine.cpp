@@ -136,7 +136,7 @@ TEST_F(Shrine, PearlGiftPlaysOnceAndHoldsEveryTouchUntilThePearlLands) {
     standInNeighbours();
     hud::changeHUDtoGame();
     enterNow("vl_shrine1");
-    while (stagehand::changing()) steps(1);
+    runUntil("the change to end", 2000, [] { return !stagehand::changing(); });
     // Arrived: the gift is saved before anything moves, and it holds every touch.
     EXPECT_EQ(busy, 1);
     EXPECT_TRUE(slotSet(frogPearlGiven));
@@ -197,7 +197,7 @@ TEST_F(Shrine, SocketAnswersAndTheOrbRevealsTheStairsOnce) {
     EXPECT_EQ(stagehand::currentSceneName(), "vl_closeup_shrine1");
     run(200);
     EXPECT_GE(busy, 1);
-    for (int i = 0; i < 600 && !image("images/vl_shrine1_orb.png"); ++i) steps(1);
+    runUntil("the orb to appear", 10000, [] { return image("images/vl_shrine1_orb.png") != nullptr; });
     EXPECT_TRUE(slotSet(shrineStairsRevealed));
     auto* orb = image("images/vl_shrine1_orb.png");
     auto* stairs = image("images/vl_shrine1_stairs.png");

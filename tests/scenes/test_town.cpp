@@ -23,10 +23,6 @@ using namespace qv::scenes;
 
 class Town : public SceneFixture {
 protected:
-    void enterInGame(const std::string& scene) {
-        hud::changeHUDtoGame();
-        enter(scene);
-    }
     static void knock(float x) {
         tap(x, 250);
         run(800);
@@ -127,16 +123,12 @@ TEST_F(Town, RainbowSweepTakes104FramesAndResumesWhereTheGameWasClosed) {
     given({rainbowActivated, rainbowSceneShown});
     hud::changeHUDtoGame();
     enterNow("vl_rainbowmachine");
-    while (stagehand::changing()) steps(1);
+    runUntil("the change to end", 2000, [] { return !stagehand::changing(); });
     auto* rainbow = image("images/vl_rainbowmachine_rainbow.jpg");
     ASSERT_NE(rainbow, nullptr);
-    while (rainbow->alpha == 0) steps(1);
-    int frames = 1;
-    while (!stagehand::changing()) {
-        steps(1);
-        ++frames;
-    }
-    EXPECT_EQ(frames, 104);
+    ASSERT_GE(runUntil("the rainbow to show", 10000, [&] { return rainbow->alpha != 0; }), 0);
+    double sweep = runUntil("the change that ends the sweep", 5000, [] { return stagehand::changing(); });
+    EXPECT_EQ(1 + std::lround(sweep * 60 / 1000), 104);  // frames, counting the one it first showed in
     settle();
     EXPECT_EQ(stagehand::currentSceneName(), "vl_planetarium");
 
@@ -176,10 +168,13 @@ TEST_F(Town, BackRoomPageIsSavedWithItsRevealAndMendedWhereItWentMissing) {
     given({stainedGlassPlaced});
     notePromises();
     hud::changeHUDtoGame();
+    Engine::get().audio().clearLog();
     enterNow("vl_alchemy2");
     EXPECT_TRUE(slotSet(windowPatternShown));
     EXPECT_TRUE(pagesFileHas("page7"));
     run(1500);  // the second pattern half faded in
+    // Saved already, the page makes its entry only once the pattern is in.
+    EXPECT_FALSE(played("sfx_journalentry"));
     closeAndStartAgain();
     EXPECT_TRUE(pagesFileHas("page7"));
     enterInGame("vl_alchemy2");
@@ -294,33 +289,32 @@ TEST_F(Town, DamagedArrangementsGiveThePuzzlesTheirDefaultLayouts) {
     EXPECT_EQ(image("images/vl_closeup_planetpuzzle_planet2.png")->rotation, 90);
 }
 
-// The garden is not built yet: its way does nothing at all, and the square's cloud drifts on.
+// A way into a place not built yet does nothing at all: the scene it leaves from goes on
+// running (a square of the test's own, whose per-frame count stands for the drifting cloud).
 TEST_F(Town, WayIntoAPlaceNotBuiltLeavesTheSquareAsItWas) {
+    static int frames = 0;
     ASSERT_TRUE(start());
-    ASSERT_EQ(findScene("vl_garden"), nullptr);
-    enterInGame("vl_outside_planetarium");
-    auto* cloud = image("images/vl_shrine1_cloud1.png");
-    ASSERT_NE(cloud, nullptr);
+    ASSERT_EQ(findScene("tq_not_built"), nullptr);
+    if (!findScene("tq_dead_end"))
+        registerScene("tq_dead_end", [] {
+            SceneBuilder b;
+            b.hotspot({{254, 600, 37, 300}, walk("tq_not_built")});
+            b.run->addFrameHandler([] { ++frames; });
+            return b.build();
+        });
+    enterInGame("tq_dead_end");
     tap(37, 300);
-    float x = cloud->x;
+    int before = frames;
     run(500);
-    EXPECT_EQ(stagehand::currentSceneName(), "vl_outside_planetarium");
+    EXPECT_EQ(stagehand::currentSceneName(), "tq_dead_end");
     EXPECT_EQ(busy, 0);
-    EXPECT_NEAR(cloud->x, x + 0.4f * 30, 0.01);
+    EXPECT_EQ(frames - before, 30);
 }
 
 // Where the steps save: an item given lands before the slot that says so, an item used leaves
 // after the slot that says so, whatever order the steps are told in.
 TEST_F(Town, ItemsAreSavedBeforeTheSlotThatGivesThemAndAfterTheSlotThatUsesThem) {
-    struct Case {
-        const char* scene;
-        int given;        // slot set beforehand, 0 for none
-        int carried;      // item selected, 0 for none
-        float x, y;
-        int slot;         // what the touch sets
-        bool itemFirst;   // given (item first) or used (slot first)
-    };
-    const Case cases[] = {
+    const StepSaves cases[] = {
         {"vl_closeup_hiddenlens", 0, 0, 480, 320, lensTaken, true},
         {"vl_closeup_floorboard", floorboardPried, 0, 480, 320, floorStarTaken, true},
         {"vl_closeup_colormachine", jarFilled, 0, 860, 480, filledJarTaken, true},
@@ -333,38 +327,11 @@ TEST_F(Town, ItemsAreSavedBeforeTheSlotThatGivesThemAndAfterTheSlotThatUsesThem)
         {"vl_closeup_rainbowcontrols", 0, itemBlueCrystal, 480, 320, rainbowActivated, false},
         {"vl_closeup_floorboard", barrelPried, itemPryBar, 480, 320, floorboardPried, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.scene);
-        ASSERT_TRUE(start());
-        if (c.given) given({c.given});
-        if (c.carried) updateInventory(c.carried);
-        enterInGame(c.scene);
-        if (c.carried) {
-            hud::raiseInventory();
-            settle();
-            hud::selectItem(itemName(c.carried));
-        }
-        SaveOrder order(saves);
-        tap(c.x, c.y);
-        EXPECT_TRUE(slotSet(c.slot));
-        EXPECT_FALSE(c.carried && carries(c.carried));
-        EXPECT_TRUE(c.itemFirst ? order.inOrder("inventory.txt", "gamedata.txt") : order.inOrder("gamedata.txt", "inventory.txt"));
-        settle();
-        stop();
-        for (const auto& file : std::filesystem::directory_iterator(saves)) std::filesystem::remove(file.path());
-    }
+    for (const StepSaves& c : cases) expectStepSaveOrder(c);
 }
 
 // The flows start from states a game can reach.
-TEST(TownFlows, StartFromSavesThatKeepEveryPromise) {
-    int folders = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QV_SOURCE_DIR) / "tests/scenes/scripts/town")) {
-        if (entry.path().extension() != ".saves") continue;
-        ++folders;
-        for (const auto& broken : promises::checkPromises(entry.path())) ADD_FAILURE() << entry.path().filename() << ": " << broken;
-    }
-    EXPECT_GT(folders, 0);
-}
+TEST(TownFlows, StartFromSavesThatKeepEveryPromise) { expectFlowSavesKeepPromises("town"); }
 
 }  // namespace
 }  // namespace qv::test
