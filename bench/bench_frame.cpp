@@ -1,8 +1,10 @@
-// One typical frame drawn by the engine and the same frame drawn with plain SDL calls on the
-// same renderer, timed interleaved, so that the engine's own overhead shows as a ratio.
+// The benchmark. First the game's own scenes with stand-in art (SceneBench), then one typical
+// frame drawn by the engine and the same frame drawn with plain SDL calls on the same renderer,
+// timed interleaved, so that the engine's own overhead shows as a ratio. The last lines give
+// every ratio with its bound.
 //
-// The frame: a background scaled to the screen, 40 alpha-blended sprites, one masked image
-// and one snapshot with displaced corners. Fixtures are made at run time in a temporary
+// The typical frame: a background scaled to the screen, 40 alpha-blended sprites, one masked
+// image and one snapshot with displaced corners. Fixtures are made at run time in a temporary
 // assets root; each frame ends with a 1x1 read-back so that the GPU has finished it.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/SceneBench.hpp"
 #include "engine/Assets.hpp"
 #include "engine/Display.hpp"
 #include "engine/Engine.hpp"
@@ -184,15 +187,7 @@ SDL_Texture* loadTexture(SDL_Renderer* r, const std::string& name) {
 SDL_Texture* loadMask(SDL_Renderer* r, const std::string& name) {
     SDL_Surface* s = qv::Assets::loadSurface(name);
     if (!s) return nullptr;
-    for (int y = 0; y < s->h; ++y) {
-        auto* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
-        for (int x = 0; x < s->w; ++x) {
-            Uint8* p = row + x * 4;
-            int lum = (p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000 * p[3] / 255;
-            p[0] = p[1] = p[2] = 255;
-            p[3] = Uint8(lum);
-        }
-    }
+    qv::Assets::brightnessToAlpha(s);
     SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
     SDL_FreeSurface(s);
     return t;
@@ -212,10 +207,8 @@ public:
         content_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kScreenW, kScreenH);
         maskLayer_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kScreenW, kScreenH);
         snapshot_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, int(l.snapW), int(l.snapH));
-        premultiplied_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
-                                                    SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-        maskMultiply_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
-                                                   SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+        premultiplied_ = qv::Renderer::premultipliedMode();
+        maskMultiply_ = qv::Renderer::maskMultiplyMode();
         if (snapshot_) {
             // The snapshot's picture is drawn once, as the engine keeps it until it changes.
             SDL_SetRenderTarget(r, snapshot_);
@@ -354,15 +347,14 @@ double timeFrame(Fn&& fn) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-}  // namespace
-
-int main() {
+// The typical frame; false when it could not be drawn.
+bool syntheticFrame(double& ratio) {
     std::error_code ec;
     fs::path root = fs::temp_directory_path() / ("quorvane-bench-" + std::to_string(::getpid()));
     fs::create_directories(root / "images", ec);
     if (ec || !saveFixtures(root / "images")) {
         std::fprintf(stderr, "bench: cannot write fixtures under %s\n", root.string().c_str());
-        return 1;
+        return false;
     }
 
     qv::EngineConfig config;
@@ -374,7 +366,7 @@ int main() {
     config.system.screenWidth = kScreenW;
     config.system.screenHeight = kScreenH;
     qv::Engine& engine = qv::Engine::get();
-    if (!engine.init(config)) return 1;
+    if (!engine.init(config)) return false;
     qv::Renderer& renderer = engine.renderer();
     SDL_Renderer* sdl = renderer.sdl();
     std::printf("renderer: %s, custom blend modes: %s\n", renderer.driverName().c_str(),
@@ -383,12 +375,12 @@ int main() {
 
     Layout layout;
     buildStage(engine.stage(), layout);
-    int status = 0;
+    bool ok = true;
     {
         PlainFrame plain(sdl, layout);
         if (!plain.ready()) {
             std::fprintf(stderr, "bench: cannot make the plain SDL textures: %s\n", SDL_GetError());
-            status = 1;
+            ok = false;
         } else {
             auto engineFrame = [&] {
                 renderer.draw(engine.stage(), false);
@@ -421,10 +413,35 @@ int main() {
             std::printf("frames timed: %d each, in blocks of %d\n", kFrames, kBlock);
             std::printf("engine median frame: %.3f ms\n", e);
             std::printf("plain SDL median frame: %.3f ms\n", p);
-            std::printf("engine/plain-SDL frame time ratio: %.2f\n", e / p);
+            ratio = e / p;
         }
     }
     engine.shutdown();
     fs::remove_all(root, ec);
-    return status;
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);  // the window's loop, with no display
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (argc > 1 && std::string(argv[1]) == "--memory-walk") return bench::memoryWalk();
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) self = argv[0];
+
+    bench::SceneFigures f;
+    bool scenes = bench::sceneBenchmarks(self.string(), f);
+    double frame = 0;
+    bool typical = syntheticFrame(frame);
+    if (scenes) {
+        std::printf("masked/plain-SDL idle frame ratio: %.2f at 1136x726 with @1x art (bound 1.2)\n", f.idleRatio1x);
+        std::printf("masked/plain-SDL idle frame ratio: %.2f at 2272x1452 with @2x art (bound 1.2)\n", f.idleRatio2x);
+        std::printf("scene-change worst/median frame ratio: %.2f with @2x art (bound 1.5)\n", f.changeRatio);
+        std::printf("memory all-scenes/two-scenes ratio: %.2f (bound 1.3)\n", f.memoryRatio);
+        std::printf("paced loop frames/refreshes: %.2f, CPU time over wall time %.2f (bound 1.05)\n", f.pacedRatio, f.cpuShare);
+    }
+    if (typical) std::printf("engine/plain-SDL frame time ratio: %.2f (bound 1.2)\n", frame);
+    return scenes && typical ? 0 : 1;
 }

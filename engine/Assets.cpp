@@ -3,7 +3,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <optional>
 
@@ -69,7 +71,10 @@ bool Assets::placeholderMode() {
 Vec2 Assets::imageSize(const std::string& name) {
     if (auto it = g_sizes.find(name); it != g_sizes.end()) return it->second;
     Vec2 size{100, 100};
-    if (SDL_Surface* s = loadSurface(name)) {
+    auto path = find(name);
+    if (int w, h; !path.empty() && readImageHeaderSize(path, w, h)) {
+        size = {float(w), float(h)};
+    } else if (SDL_Surface* s = path.empty() ? nullptr : decodeFile(path)) {
         size = {float(s->w), float(s->h)};
         SDL_FreeSurface(s);
     }
@@ -79,12 +84,239 @@ Vec2 Assets::imageSize(const std::string& name) {
 
 SDL_Surface* Assets::loadSurface(const std::string& name) {
     auto path = find(name);
-    if (path.empty()) return nullptr;
-    SDL_Surface* raw = IMG_Load(path.string().c_str());
+    return path.empty() ? nullptr : decodeFile(path);
+}
+
+SDL_Surface* Assets::decodeFile(const std::filesystem::path& file) {
+    SDL_Surface* raw = IMG_Load(file.string().c_str());
     if (!raw) return nullptr;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(raw);
     return rgba;
+}
+
+void Assets::brightnessToAlpha(SDL_Surface* s) {
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+        Uint8* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w; ++x) {
+            Uint8* p = row + x * 4;
+            int lum = (p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000;
+            lum = lum * p[3] / 255;
+            p[0] = p[1] = p[2] = 255;
+            p[3] = Uint8(lum);
+        }
+    }
+    SDL_UnlockSurface(s);
+}
+
+bool allOpaque(const SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w; ++x)
+            if (row[x * 4 + 3] != 255) return false;
+    }
+    return true;
+}
+
+// ---- sizes from headers --------------------------------------------------------------------
+
+namespace {
+
+unsigned be16(const unsigned char* p) { return unsigned(p[0]) << 8 | p[1]; }
+unsigned be32(const unsigned char* p) { return unsigned(p[0]) << 24 | unsigned(p[1]) << 16 | unsigned(p[2]) << 8 | p[3]; }
+
+bool sane(long w, long h) { return w > 0 && h > 0 && w <= 65535 && h <= 65535; }
+
+// The first frame's size: the start-of-frame segment, found by walking the segments before it.
+bool jpegSize(std::istream& in, int& w, int& h) {
+    for (int segments = 0; segments < 4096; ++segments) {
+        int c = in.get();
+        if (c != 0xFF) return false;
+        while (c == 0xFF) c = in.get();  // fill bytes
+        if (c == EOF) return false;
+        if (c == 0xD8 || c == 0x01 || (c >= 0xD0 && c <= 0xD7)) continue;  // markers without a length
+        if (c == 0xD9 || c == 0xDA) return false;  // the picture's end or its data, and no frame yet
+        unsigned char len[2];
+        if (!in.read(reinterpret_cast<char*>(len), 2) || be16(len) < 2) return false;
+        bool frame = c >= 0xC0 && c <= 0xCF && c != 0xC4 && c != 0xC8 && c != 0xCC;
+        if (frame) {
+            unsigned char f[5];
+            if (be16(len) < 7 || !in.read(reinterpret_cast<char*>(f), 5)) return false;
+            h = int(be16(f + 1));
+            w = int(be16(f + 3));
+            return sane(w, h);
+        }
+        in.seekg(be16(len) - 2, std::ios::cur);
+        if (!in) return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool readImageHeaderSize(const std::filesystem::path& file, int& w, int& h) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char head[24];
+    if (!in.read(reinterpret_cast<char*>(head), 2)) return false;
+    if (head[0] == 0xFF && head[1] == 0xD8) {
+        in.seekg(0);
+        return jpegSize(in, w, h);
+    }
+    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!in.read(reinterpret_cast<char*>(head) + 2, 22) || !std::equal(png, png + 8, head)) return false;
+    if (std::string(reinterpret_cast<char*>(head) + 12, 4) != "IHDR") return false;
+    long pw = long(be32(head + 16)), ph = long(be32(head + 20));
+    if (!sane(pw, ph)) return false;
+    w = int(pw);
+    h = int(ph);
+    return true;
+}
+
+// ---- decoding on workers -------------------------------------------------------------------
+
+ArtDecoder::ArtDecoder(int workers) {
+    for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
+}
+
+ArtDecoder::~ArtDecoder() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (auto& t : workers_) t.join();
+    for (auto& [key, job] : jobs_) SDL_FreeSurface(job.result.surface);
+}
+
+ArtDecoder::Result ArtDecoder::decode(const std::filesystem::path& file, Kind kind) {
+    Result r;
+    r.surface = Assets::decodeFile(file);
+    if (!r.surface) return r;
+    if (kind == Kind::Mask) {
+        Assets::brightnessToAlpha(r.surface);
+        return r;
+    }
+    r.opaque = allOpaque(r.surface);
+    return r;
+}
+
+void ArtDecoder::request(const std::string& name, const std::filesystem::path& file, Kind kind) {
+    if (file.empty()) return;
+    {
+        std::lock_guard lock(mutex_);
+        Key key{name, kind};
+        if (jobs_.count(key)) return;
+        Job& job = jobs_[key];
+        job.file = file;
+        job.order = ++nextOrder_;
+        if (workers_.empty()) return;  // decoded when taken
+        queue_.push_back(key);
+    }
+    wake_.notify_one();
+}
+
+bool ArtDecoder::requested(const std::string& name, Kind kind) const {
+    std::lock_guard lock(mutex_);
+    return jobs_.count({name, kind}) > 0;
+}
+
+void ArtDecoder::hurry(const std::string& name, Kind kind) {
+    std::lock_guard lock(mutex_);
+    Key key{name, kind};
+    auto it = jobs_.find(key);
+    if (it == jobs_.end() || it->second.state != State::Queued) return;
+    queue_.erase(std::remove(queue_.begin(), queue_.end(), key), queue_.end());
+    queue_.push_front(key);
+}
+
+bool ArtDecoder::ready(const std::string& name, Kind kind) const {
+    std::lock_guard lock(mutex_);
+    auto it = jobs_.find({name, kind});
+    return it != jobs_.end() && it->second.state == State::Done;
+}
+
+ArtDecoder::Result ArtDecoder::take(const std::string& name, const std::filesystem::path& file, Kind kind) {
+    std::unique_lock lock(mutex_);
+    Key key{name, kind};
+    auto it = jobs_.find(key);
+    if (it == jobs_.end() || it->second.state == State::Queued) {
+        std::filesystem::path source = it == jobs_.end() ? file : it->second.file;
+        if (it != jobs_.end()) jobs_.erase(it);  // its place in the queue is skipped
+        lock.unlock();
+        return source.empty() ? Result{} : decode(source, kind);
+    }
+    done_.wait(lock, [&] {
+        auto j = jobs_.find(key);
+        return j == jobs_.end() || j->second.state == State::Done;
+    });
+    it = jobs_.find(key);
+    if (it == jobs_.end()) return decode(file, kind);  // dropped meanwhile (not by this thread)
+    Result r = it->second.result;
+    jobs_.erase(it);
+    return r;
+}
+
+std::vector<std::pair<std::string, ArtDecoder::Kind>> ArtDecoder::readyNames() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::pair<std::uint64_t, Key>> done;
+    for (const auto& [key, job] : jobs_)
+        if (job.state == State::Done) done.push_back({job.order, key});
+    std::sort(done.begin(), done.end());
+    std::vector<Key> names;
+    for (auto& d : done) names.push_back(d.second);
+    return names;
+}
+
+void ArtDecoder::keepOnly(const std::function<bool(const std::string&, Kind)>& keep) {
+    std::vector<SDL_Surface*> freed;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto it = jobs_.begin(); it != jobs_.end();) {
+            if (keep(it->first.first, it->first.second)) {
+                ++it;
+                continue;
+            }
+            freed.push_back(it->second.result.surface);  // nullptr unless done; a worker under way frees its own
+            it = jobs_.erase(it);
+        }
+    }
+    for (SDL_Surface* s : freed) SDL_FreeSurface(s);
+    done_.notify_all();
+}
+
+void ArtDecoder::drain() {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] {
+        return std::all_of(jobs_.begin(), jobs_.end(), [](const auto& j) { return j.second.state == State::Done; }) ||
+               workers_.empty();
+    });
+}
+
+void ArtDecoder::work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        Key key = queue_.front();
+        queue_.pop_front();
+        auto it = jobs_.find(key);
+        if (it == jobs_.end() || it->second.state != State::Queued) continue;  // taken or dropped meanwhile
+        it->second.state = State::Decoding;
+        std::filesystem::path file = it->second.file;
+        std::uint64_t order = it->second.order;
+        lock.unlock();
+        Result r = decode(file, key.second);
+        lock.lock();
+        it = jobs_.find(key);
+        if (it == jobs_.end() || it->second.order != order) {
+            SDL_FreeSurface(r.surface);
+            continue;
+        }
+        it->second.result = r;
+        it->second.state = State::Done;
+        done_.notify_all();
+    }
 }
 
 Color colorFromName(const std::string& name) {

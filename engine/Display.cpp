@@ -78,6 +78,7 @@ void DisplayObject::setMask(const std::string& image, float w, float h) {
     mask_->image = image;
     mask_->width = w;
     mask_->height = h;
+    internals::artNamed(image, true);
 }
 
 void DisplayObject::clearMask() { mask_.reset(); }
@@ -161,7 +162,10 @@ void Group::clear() {
 
 void Group::destroy() {
     if (removed()) return;
-    if (scope_) scope_->cancel();
+    if (scope_) {
+        internals::sceneLeaving(*this);  // a scene: its art is kept a while for a walk back
+        scope_->cancel();
+    }
     clear();
     DisplayObject::destroy();
 }
@@ -330,12 +334,14 @@ std::shared_ptr<Image> newImage(Group* parent, const std::string& path, float w,
         if (w <= 0) w = size.x;
         if (h <= 0) h = size.y;
     }
+    internals::artNamed(path, false);
     return adopt(parent, std::make_shared<Image>(path, w, h));
 }
 
 std::shared_ptr<Image> newImageRect(Group* parent, const SheetPtr& sheet, int frame, float w, float h) {
     auto img = std::make_shared<Image>(sheet->path, w > 0 ? w : float(sheet->frameWidth), h > 0 ? h : float(sheet->frameHeight));
     sheet->frameRect(frame, img->srcX, img->srcY, img->srcW, img->srcH);
+    internals::artNamed(sheet->path, false);
     return adopt(parent, img);
 }
 
@@ -343,6 +349,7 @@ std::shared_ptr<Sprite> newSprite(Group* parent, const SheetPtr& sheet, std::vec
                                   float h) {
     auto s = std::make_shared<Sprite>(sheet, std::move(sequences), w, h);
     internals::registerSprite(s);
+    if (sheet) internals::artNamed(sheet->path, false);
     return adopt(parent, s);
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <thread>
 
 #include "engine/Assets.hpp"
 #include "engine/Audio.hpp"
@@ -21,6 +22,9 @@ namespace {
 
 constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr double kEpsilon = 1e-6;
+constexpr int kMaxHeldFrames = 12;        // then the frame is drawn, waiting for its art
+constexpr std::uint64_t kSweepFrames = 64;  // how often unused art is looked for
+constexpr int kHiddenStepMs = 100;        // minimised: a step this often keeps the game's time
 
 double g_now = 0;
 std::uint64_t g_nextId = 1;
@@ -361,7 +365,18 @@ void Engine::dispatchTouch(const TouchEvent& e) {
 namespace internals {
 Vec2 imageSize(const std::string& path) { return Assets::imageSize(path); }
 void registerSprite(const std::shared_ptr<Sprite>& sprite) { g_sprites.push_back(sprite); }
+void artNamed(const std::string& path, bool mask) {
+    Engine& e = Engine::get();
+    if (e.hasRenderer()) e.renderer().prefetch(path, mask ? ArtDecoder::Kind::Mask : ArtDecoder::Kind::Image);
+}
+void sceneLeaving(DisplayObject& scene) { Engine::get().sceneLeaving(scene); }
 }  // namespace internals
+
+void Engine::sceneLeaving(DisplayObject& scene) {
+    if (!renderer_) return;
+    renderer_->noteLeaving(scene);
+    sweepSoon_ = true;
+}
 
 void Engine::advanceSprites() {
     for (auto& w : g_sprites)
@@ -450,9 +465,17 @@ bool Engine::init(const EngineConfig& config) {
         audio_ = makeSdlAudio();
     }
     particles_ = std::make_unique<ParticleSystem>(random_);
+    refreshRate_ = 60;
+    if (SDL_DisplayMode mode; SDL_GetWindowDisplayMode(renderer_->window(), &mode) == 0 && mode.refresh_rate > 0)
+        refreshRate_ = mode.refresh_rate;
+    else if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
+        refreshRate_ = mode.refresh_rate;
     g_now = 0;
     frames_ = 0;
-    realStart_ = double(SDL_GetTicks64());
+    holding_ = sweepSoon_ = false;
+    heldFrames_ = 0;
+    heldTotal_ = 0;
+    realStart_ = lastTicks_ = double(SDL_GetTicks64());
     quit_ = false;
     initialised_ = true;
     return true;
@@ -489,45 +512,39 @@ void Engine::injectTouch(TouchEvent::Phase phase, float x, float y, int id) {
 
 void Engine::injectPointer(float x, float y) { pendingPointer_.push_back({x, y}); }
 
-void Engine::step() {
-    ++frames_;
-    if (config_.headless)
-        g_now = double(frames_) * kFrameMs;
-    else
-        g_now = std::max(g_now, double(SDL_GetTicks64()) - realStart_);
-
-    if (!config_.headless) {
-        SDL_Event ev;
-        static float startX = 0, startY = 0;
-        static bool down = false;
-        while (SDL_PollEvent(&ev)) {
-            switch (ev.type) {
-                case SDL_QUIT: quit_ = true; break;
-                case SDL_MOUSEBUTTONDOWN:
-                    if (ev.button.button == SDL_BUTTON_LEFT) {
-                        down = true;
-                        startX = float(ev.button.x);
-                        startY = float(ev.button.y);
-                        injectTouch(TouchEvent::Began, startX, startY);
-                    }
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (down)
-                        injectTouch(TouchEvent::Moved, float(ev.motion.x), float(ev.motion.y));
-                    else
-                        injectPointer(float(ev.motion.x), float(ev.motion.y));
-                    break;
-                case SDL_MOUSEBUTTONUP:
-                    if (ev.button.button == SDL_BUTTON_LEFT && down) {
-                        down = false;
-                        injectTouch(TouchEvent::Ended, float(ev.button.x), float(ev.button.y));
-                    }
-                    break;
-                default: break;
-            }
+void Engine::pollEvents() {
+    SDL_Event ev;
+    static float startX = 0, startY = 0;
+    static bool down = false;
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+            case SDL_QUIT: quit_ = true; break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (ev.button.button == SDL_BUTTON_LEFT) {
+                    down = true;
+                    startX = float(ev.button.x);
+                    startY = float(ev.button.y);
+                    injectTouch(TouchEvent::Began, startX, startY);
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (down)
+                    injectTouch(TouchEvent::Moved, float(ev.motion.x), float(ev.motion.y));
+                else
+                    injectPointer(float(ev.motion.x), float(ev.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.button == SDL_BUTTON_LEFT && down) {
+                    down = false;
+                    injectTouch(TouchEvent::Ended, float(ev.button.x), float(ev.button.y));
+                }
+                break;
+            default: break;
         }
     }
+}
 
+void Engine::update() {
     auto touches = std::move(pendingTouches_);
     pendingTouches_.clear();
     static float beganX = 0, beganY = 0;
@@ -550,16 +567,75 @@ void Engine::step() {
     runListeners();
     if (audio_) audio_->update(g_now);
     if (particles_) particles_->update(g_now);
-    if (!config_.headless) render();
+}
+
+void Engine::step() {
+    ++frames_;
+    if (config_.headless) {
+        g_now = double(frames_) * kFrameMs;
+        update();
+    } else {
+        pollEvents();
+        double ticks = double(SDL_GetTicks64());
+        // The clock stands while a frame waits for its art, so that nothing moves on unseen.
+        if (holding_) realStart_ += ticks - lastTicks_;
+        lastTicks_ = ticks;
+        if (!holding_) {
+            g_now = std::max(g_now, ticks - realStart_);
+            update();
+        }
+    }
+    if (renderer_ && (sweepSoon_ || frames_ % kSweepFrames == 0)) {
+        sweepSoon_ = false;
+        renderer_->sweep(*stage_);
+    }
+    if (!config_.headless) {
+        if (windowShown())
+            render();
+        else
+            holding_ = false;
+    }
     if (frameEndHook_) frameEndHook_();
 }
 
+bool Engine::windowShown() const {
+    return renderer_ && !(SDL_GetWindowFlags(renderer_->window()) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
+}
+
 void Engine::run() {
-    while (!quit_) step();
+    using Clock = std::chrono::steady_clock;
+    auto next = Clock::now();
+    while (!quit_) {
+        if (!windowShown()) {
+            step();  // draws nothing; timers, transitions and the sound timeline keep wall-clock time
+            SDL_WaitEventTimeout(nullptr, kHiddenStepMs);
+            next = Clock::now();
+            continue;
+        }
+        step();
+        const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / refreshRate_));
+        next += period;
+        auto now = Clock::now();
+        if (next + period < now)
+            next = now;  // fell behind by more than a frame: start the beat afresh rather than race to catch up
+        else
+            std::this_thread::sleep_until(next);
+    }
 }
 
 void Engine::render() {
-    if (renderer_) renderer_->draw(*stage_);
+    if (!renderer_) return;
+    if (!config_.headless) {
+        if (!renderer_->prepare(*stage_, holding_) && heldFrames_ < kMaxHeldFrames) {
+            holding_ = true;  // nothing is presented: the last frame stays on the screen
+            ++heldFrames_;
+            ++heldTotal_;
+            return;
+        }
+        holding_ = false;
+        heldFrames_ = 0;
+    }
+    renderer_->draw(*stage_);
 }
 
 bool Engine::screenshot(const std::filesystem::path& png) {

@@ -124,10 +124,21 @@ public:
     int randomInt(int a, int b);
 
     // One frame: the clock, input, timers, transitions, sprites, listeners, audio, particles,
-    // then drawing (in a window; headless draws only when asked).
+    // then drawing (in a window; headless draws only when asked). In a window a frame whose art
+    // is not uploaded yet is held: nothing moves and the last frame stays on the screen, a few
+    // frames at most; headless, drawing waits for the art instead, so nothing changes there.
     void step();
-    // The window's loop, until the window is closed.
+    // The window's loop, until the window is closed: at most one frame a display refresh,
+    // sleeping the rest; while the window is minimised or hidden, nothing is drawn and the game
+    // goes on in wall-clock time a few times a second.
     void run();
+    // The display's refresh rate, 60 when it reports none.
+    int refreshRate() const { return refreshRate_; }
+    // Frames held for art since the engine opened.
+    std::uint64_t heldFrameCount() const { return heldTotal_; }
+    // The display list tells of a scene being destroyed: its art is kept for a walk back.
+    void sceneLeaving(DisplayObject& scene);
+    bool hasRenderer() const { return bool(renderer_); }
     void requestQuit() { quit_ = true; }
     std::uint64_t frameCount() const { return frames_; }
     // For tests: called at the end of every frame, once nothing of the frame is left to run (a
@@ -156,6 +167,9 @@ private:
     Engine();
     void dispatchTouch(const TouchEvent& e);
     void advanceSprites();
+    void pollEvents();
+    void update();
+    bool windowShown() const;
 
     EngineConfig config_;
     GroupPtr stage_;
@@ -168,7 +182,10 @@ private:
     std::vector<std::string> openedURLs_;
     std::uint64_t frames_ = 0;
     std::function<void()> frameEndHook_;
-    double realStart_ = 0;
+    double realStart_ = 0, lastTicks_ = 0;
+    bool holding_ = false, sweepSoon_ = false;
+    int heldFrames_ = 0, refreshRate_ = 60;
+    std::uint64_t heldTotal_ = 0;
     bool quit_ = false;
     bool initialised_ = false;
     friend double now();

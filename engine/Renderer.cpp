@@ -1,15 +1,21 @@
 #include "engine/Renderer.hpp"
 
 #include <SDL_image.h>
+#include <SDL_opengl.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
 #include <link.h>
 #endif
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 #include "engine/Assets.hpp"
 #include "engine/TextLayout.hpp"
@@ -30,6 +36,15 @@ SDL_Vertex vtx(Vec2 p, SDL_Color c, float u = 0, float v = 0) { return SDL_Verte
 
 constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 
+// Pictures come and go in blocks of megabytes. The allocator would serve them from its heap
+// after the first is freed (it raises its threshold for mapping blocks of their own to the
+// size freed), where they fragment it and stay resident; mapped blocks go back when freed.
+void mapLargeBlocks() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
+
 }  // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -48,10 +63,12 @@ static void pinLoadedLibraries() {}
 Renderer::Renderer() = default;
 
 Renderer::~Renderer() {
-    for (auto& [k, t] : images_) SDL_DestroyTexture(t.texture);
-    for (auto& [k, t] : masks_) SDL_DestroyTexture(t.texture);
+    decoder_.reset();  // the workers decode with SDL_image, which closes below
+    if (fence_) deleteSync_(fence_);
+    for (auto& [k, t] : art_) release(t);
     for (auto& [k, t] : labels_) SDL_DestroyTexture(t.texture);
     for (auto& [k, p] : pictures_) SDL_DestroyTexture(p.texture);
+    for (auto& [k, c] : maskCaches_) SDL_DestroyTexture(c.layer.texture);
     for (auto& l : freeLayers_) SDL_DestroyTexture(l.texture);
     if (white_) SDL_DestroyTexture(white_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -76,7 +93,11 @@ bool Renderer::open(int w, int h, bool headless, bool vsync) {
         std::fprintf(stderr, "quorvane: cannot create a renderer: %s\n", SDL_GetError());
         return false;
     }
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);  // here, before any worker decodes
+    mapLargeBlocks();
+    // A few workers: decoding is the slow part of new art, and the game thread needs a core.
+    unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    decoder_ = std::make_unique<ArtDecoder>(int(std::clamp(cores / 2, 1u, 4u)));
     if (SDL_Surface* w = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32)) {
         SDL_FillRect(w, nullptr, SDL_MapRGBA(w->format, 255, 255, 255, 255));
         white_ = SDL_CreateTextureFromSurface(renderer_, w);
@@ -84,20 +105,66 @@ bool Renderer::open(int w, int h, bool headless, bool vsync) {
     }
     pinLoadedLibraries();
 
-    premultiplied_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
-                                                SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-    premultipliedAdd_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
-                                                   SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
-    // Layers hold premultiplied colour, so the mask scales colour and alpha alike.
-    maskMultiply_ = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
-                                               SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    premultiplied_ = premultipliedMode();
+    premultipliedAdd_ = premultipliedAddMode();
+    maskMultiply_ = maskMultiplyMode();
     // The software renderer refuses custom modes and silently keeps the old one.
     SDL_Texture* probe = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 4, 4);
     customBlendAvailable_ = probe && SDL_SetTextureBlendMode(probe, maskMultiply_) == 0 &&
                             SDL_SetTextureBlendMode(probe, premultiplied_) == 0;
     if (probe) SDL_DestroyTexture(probe);
     customBlend_ = customBlendAvailable_;
+    if (driverName().rfind("opengl", 0) == 0) {
+        fenceSync_ = reinterpret_cast<void* (*)(unsigned, unsigned)>(SDL_GL_GetProcAddress("glFenceSync"));
+        clientWaitSync_ = reinterpret_cast<unsigned (*)(void*, unsigned, std::uint64_t)>(SDL_GL_GetProcAddress("glClientWaitSync"));
+        deleteSync_ = reinterpret_cast<void (*)(void*)>(SDL_GL_GetProcAddress("glDeleteSync"));
+        if (!fenceSync_ || !clientWaitSync_ || !deleteSync_) fenceSync_ = nullptr;
+        void* detach = SDL_GL_GetProcAddress("glFramebufferTexture2DEXT");
+        if (!detach) detach = SDL_GL_GetProcAddress("glFramebufferTexture2D");
+        detachTexture_ = reinterpret_cast<void (*)(unsigned, unsigned, unsigned, unsigned, int)>(detach);
+    }
     return true;
+}
+
+// SDL's OpenGL renderer draws into textures through one framebuffer for each size, which
+// keeps the last texture of its size attached, and so alive, after SDL destroys it: layers of
+// many sizes would leak. The texture is detached first.
+void Renderer::destroyTarget(SDL_Texture* t) {
+    if (!t) return;
+    if (detachTexture_) {
+        SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+        if (SDL_SetRenderTarget(renderer_, t) == 0) {
+            detachTexture_(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+            SDL_SetRenderTarget(renderer_, previous == t ? nullptr : previous);
+        }
+    }
+    SDL_DestroyTexture(t);
+}
+
+void Renderer::throttle() {
+    if (!fenceSync_) return;
+    SDL_RenderFlush(renderer_);
+    if (fence_) {
+        clientWaitSync_(fence_, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);  // a second at most
+        deleteSync_(fence_);
+    }
+    fence_ = fenceSync_(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
+SDL_BlendMode Renderer::premultipliedMode() {
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                      SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+}
+
+SDL_BlendMode Renderer::premultipliedAddMode() {
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ZERO,
+                                      SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+}
+
+// Layers hold premultiplied colour, so the mask scales colour and alpha alike.
+SDL_BlendMode Renderer::maskMultiplyMode() {
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                      SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
 }
 
 std::string Renderer::driverName() const {
@@ -108,27 +175,47 @@ std::string Renderer::driverName() const {
 
 // ---- targets -------------------------------------------------------------------------------
 
-SDL_Texture* Renderer::takeLayer(int w, int h) {
-    for (size_t i = 0; i < freeLayers_.size(); ++i)
-        if (freeLayers_[i].w == w && freeLayers_[i].h == h) {
-            SDL_Texture* t = freeLayers_[i].texture;
-            freeLayers_.erase(freeLayers_.begin() + std::ptrdiff_t(i));
-            return t;
-        }
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    return t;
+namespace {
+// Layers are made in steps, so that regions of changing size reuse a few of them.
+int layerStep(int n) { return (n + 63) / 64 * 64; }
+constexpr size_t kFreeLayersKept = 4;
+constexpr unsigned kIdleFrames = 120;  // a layer, label or masked object's layer unused this long is released
+}  // namespace
+
+Renderer::Layer Renderer::takeLayer(int w, int h) {
+    size_t best = freeLayers_.size();
+    for (size_t i = 0; i < freeLayers_.size(); ++i) {
+        const Layer& l = freeLayers_[i];
+        if (l.w >= w && l.h >= h && (best == freeLayers_.size() || l.w * l.h < freeLayers_[best].w * freeLayers_[best].h))
+            best = i;
+    }
+    if (best < freeLayers_.size()) {
+        Layer l = freeLayers_[best];
+        freeLayers_.erase(freeLayers_.begin() + std::ptrdiff_t(best));
+        return l;
+    }
+    Layer l{nullptr, layerStep(w), layerStep(h)};
+    l.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, l.w, l.h);
+    return l;
 }
 
-void Renderer::giveLayer(SDL_Texture* t) {
-    if (!t) return;
-    int w = 0, h = 0;
-    SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
-    freeLayers_.push_back({t, w, h});
+void Renderer::giveLayer(Layer l) {
+    if (!l.texture) return;
+    l.given = frame_;
+    freeLayers_.push_back(l);
+    if (freeLayers_.size() > kFreeLayersKept) {
+        destroyTarget(freeLayers_.front().texture);
+        freeLayers_.erase(freeLayers_.begin());
+    }
 }
 
-void Renderer::setTarget(SDL_Texture* t, int w, int h) {
-    SDL_SetRenderTarget(renderer_, t);
-    if (!targets_.empty()) targets_.back() = {t, w, h};
+// Clears the top-left w x h of the current target to transparent (SDL_RenderClear would clear
+// all of it, whatever the clip).
+void Renderer::clearRegion(int w, int h) {
+    SDL_Rect r{0, 0, w, h};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderFillRect(renderer_, &r);
 }
 
 void Renderer::geometry(SDL_Texture* tex, const SDL_Vertex* v, int n, const int* idx, int ni, SDL_BlendMode mode) {
@@ -139,75 +226,261 @@ void Renderer::geometry(SDL_Texture* tex, const SDL_Vertex* v, int n, const int*
     SDL_RenderGeometry(renderer_, tex, v, n, idx, ni);
 }
 
-void Renderer::composite(SDL_Texture* layer, int w, int h, float alpha, BlendMode blend) {
+void Renderer::composite(const Layer& layer, const SDL_Rect& r, float alpha, BlendMode blend) {
     // Without custom modes the plain blend multiplies by alpha itself, so the vertex colour stays straight
     // (and multiplyByMaskOnCpu leaves its layer straight too).
     SDL_Color c = vertexColor({1, 1, 1, 1}, alpha, customBlend_);
-    SDL_Vertex v[4] = {vtx({0, 0}, c, 0, 0), vtx({float(w), 0}, c, 1, 0), vtx({float(w), float(h)}, c, 1, 1),
-                       vtx({0, float(h)}, c, 0, 1)};
+    float x0 = float(r.x), y0 = float(r.y), x1 = float(r.x + r.w), y1 = float(r.y + r.h);
+    float u = float(r.w) / float(layer.w), v = float(r.h) / float(layer.h);
+    SDL_Vertex q[4] = {vtx({x0, y0}, c, 0, 0), vtx({x1, y0}, c, u, 0), vtx({x1, y1}, c, u, v), vtx({x0, y1}, c, 0, v)};
     SDL_BlendMode mode = customBlend_ ? (blend == BlendMode::Add ? premultipliedAdd_ : premultiplied_)
                                       : (blend == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-    geometry(layer, v, 4, kQuadIndices, 6, mode);
+    geometry(layer.texture, q, 4, kQuadIndices, 6, mode);
 }
 
-// ---- caches --------------------------------------------------------------------------------
+// ---- art -----------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kStripPixels = 1 << 18;  // about a megabyte of upload a strip
+constexpr std::uint64_t kNoDeadline = UINT64_MAX;
+// Of the time a frame takes to draw, the share a drawn frame may spend uploading, and the
+// least it may spend; a frame held for art draws nothing else and may spend a whole frame's.
+constexpr double kUploadShare = 0.25, kUploadLeastMs = 1.0, kHeldUploadLeastMs = 4.0;
+
+std::uint64_t ticksNow() { return SDL_GetPerformanceCounter(); }
+std::uint64_t ticksIn(double ms) { return std::uint64_t(ms * double(SDL_GetPerformanceFrequency()) / 1000.0); }
+double msOf(std::uint64_t ticks) { return double(ticks) * 1000.0 / double(SDL_GetPerformanceFrequency()); }
+
+void trimHeap() {
+#if defined(__GLIBC__)
+    malloc_trim(0);  // released pictures leave free blocks that the allocator would keep
+#endif
+}
+
+
+}  // namespace
+
+void Renderer::release(Tex& t) {
+    if (t.texture) SDL_DestroyTexture(t.texture);
+    if (t.pending) SDL_FreeSurface(t.pending);
+    t = {};
+}
+
+Renderer::Tex& Renderer::adopt(const std::string& name, ArtKind kind, ArtDecoder::Result decoded) {
+    Tex& t = art_[{name, kind}];
+    release(t);
+    if (!decoded.surface) return t;  // unreadable: a mask is left out, an image gets a placeholder
+    t.w = decoded.surface->w;
+    t.h = decoded.surface->h;
+    t.opaque = decoded.opaque;
+    t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.w, t.h);
+    if (t.texture)
+        t.pending = decoded.surface;
+    else
+        SDL_FreeSurface(decoded.surface);
+    return t;
+}
+
+// Uploads strips of rows until the deadline; true once the whole picture is up.
+bool Renderer::upload(Tex& t, std::uint64_t deadline, bool atLeastOneStrip) {
+    if (!t.pending) return true;
+    const int rows = std::max(1, kStripPixels / std::max(1, t.w));
+    const auto* pixels = static_cast<const Uint8*>(t.pending->pixels);
+    for (bool first = true; t.rowsDone < t.h; first = false) {
+        std::uint64_t start = ticksNow();
+        if (!(first && atLeastOneStrip) && (start >= deadline || deadline - start < stripTicks_)) return false;
+        int n = std::min(rows, t.h - t.rowsDone);
+        SDL_Rect r{0, t.rowsDone, t.w, n};
+        SDL_UpdateTexture(t.texture, &r, pixels + std::ptrdiff_t(t.rowsDone) * t.pending->pitch, t.pending->pitch);
+        t.rowsDone += n;
+        std::uint64_t took = ticksNow() - start;
+        stripTicks_ = stripTicks_ == 0 ? took : (stripTicks_ * 7 + took) / 8;
+    }
+    SDL_FreeSurface(t.pending);
+    t.pending = nullptr;
+    return true;
+}
 
 const Renderer::Tex& Renderer::image(const std::string& name, float w, float h) {
-    if (auto it = images_.find(name); it != images_.end()) return it->second;
-    SDL_Surface* s = Assets::loadSurface(name);
-    std::string key = name;
-    Tex t;
-    if (!s) {
+    auto it = art_.find({name, ArtKind::Image});
+    if (it == art_.end()) {
+        auto file = Assets::find(name);
+        adopt(name, ArtKind::Image, file.empty() ? ArtDecoder::Result{} : decoder_->take(name, file, ArtKind::Image));
+        it = art_.find({name, ArtKind::Image});
+    }
+    Tex& t = it->second;
+    upload(t, kNoDeadline, true);
+    if (!t.texture && !t.placeholder) {
         // One placeholder per name, at the size it was first asked for.
-        s = Assets::placeholder(name, int(std::ceil(std::max(w, 1.0f))), int(std::ceil(std::max(h, 1.0f))));
         t.placeholder = true;
+        if (SDL_Surface* s = Assets::placeholder(name, int(std::ceil(std::max(w, 1.0f))), int(std::ceil(std::max(h, 1.0f))))) {
+            t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+            t.w = s->w;
+            t.h = s->h;
+            t.opaque = allOpaque(s);
+            SDL_FreeSurface(s);
+        }
     }
-    if (s) {
-        t.texture = SDL_CreateTextureFromSurface(renderer_, s);
-        t.w = s->w;
-        t.h = s->h;
-        SDL_FreeSurface(s);
-    }
-    return images_[key] = t;
+    return t;
 }
 
 const Renderer::Tex* Renderer::maskTexture(const std::string& name) {
-    if (auto it = masks_.find(name); it != masks_.end()) return it->second.texture ? &it->second : nullptr;
-    Tex t;
-    if (SDL_Surface* s = Assets::loadSurface(name)) {
-        // The mask's brightness becomes its alpha; its colour is white.
-        SDL_LockSurface(s);
-        for (int y = 0; y < s->h; ++y) {
-            Uint8* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
-            for (int x = 0; x < s->w; ++x) {
-                Uint8* p = row + x * 4;
-                int lum = (p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000;
-                lum = lum * p[3] / 255;
-                p[0] = p[1] = p[2] = 255;
-                p[3] = Uint8(lum);
-            }
-        }
-        SDL_UnlockSurface(s);
-        t.texture = SDL_CreateTextureFromSurface(renderer_, s);
-        t.w = s->w;
-        t.h = s->h;
-        SDL_FreeSurface(s);
+    auto it = art_.find({name, ArtKind::Mask});
+    if (it == art_.end()) {
+        auto file = Assets::find(name);
+        adopt(name, ArtKind::Mask, file.empty() ? ArtDecoder::Result{} : decoder_->take(name, file, ArtKind::Mask));
+        it = art_.find({name, ArtKind::Mask});
     }
-    masks_[name] = t;
-    return t.texture ? &masks_[name] : nullptr;
+    upload(it->second, kNoDeadline, true);
+    return it->second.texture ? &it->second : nullptr;
+}
+
+void Renderer::prefetch(const std::string& name, ArtKind kind) {
+    if (!decoder_ || art_.count({name, kind})) return;
+    decoder_->request(name, Assets::find(name), kind);
+}
+
+bool Renderer::holdsTexture(const std::string& name) const {
+    for (ArtKind kind : {ArtKind::Image, ArtKind::Mask})
+        if (auto it = art_.find({name, kind}); it != art_.end() && it->second.texture) return true;
+    return false;
+}
+
+// The art a frame drawn now would use: what is shown, with its masks.
+void Renderer::collectNeeds(DisplayObject& o, float alpha, std::vector<std::pair<std::string, ArtKind>>& out) {
+    if (o.removed()) return;
+    float a = alpha * o.alpha;
+    if (!o.isVisible || a <= 0) return;
+    auto need = [&](const std::string& name, ArtKind kind) {
+        if (!Assets::find(name).empty()) out.push_back({name, kind});
+    };
+    if (MaskState* mk = o.mask()) need(mk->image, ArtKind::Mask);
+    switch (o.kind) {
+        case DisplayObject::Kind::Group:
+            for (const auto& c : static_cast<Group&>(o).children()) collectNeeds(*c, a, out);
+            break;
+        case DisplayObject::Kind::Image: need(static_cast<Image&>(o).path, ArtKind::Image); break;
+        case DisplayObject::Kind::Sprite:
+            if (const auto& sheet = static_cast<Sprite&>(o).sheet) need(sheet->path, ArtKind::Image);
+            break;
+        case DisplayObject::Kind::Snapshot: collectNeeds(*static_cast<Snapshot&>(o).group, 1, out); break;
+        default: break;
+    }
+}
+
+// Every piece of art an object and what it holds name, shown or not.
+void Renderer::collectNames(DisplayObject& o, std::set<std::pair<std::string, ArtKind>>& out) {
+    if (o.removed()) return;
+    if (MaskState* mk = o.mask()) out.insert({mk->image, ArtKind::Mask});
+    switch (o.kind) {
+        case DisplayObject::Kind::Group:
+            for (const auto& c : static_cast<Group&>(o).children()) collectNames(*c, out);
+            break;
+        case DisplayObject::Kind::Image: out.insert({static_cast<Image&>(o).path, ArtKind::Image}); break;
+        case DisplayObject::Kind::Sprite:
+            if (const auto& sheet = static_cast<Sprite&>(o).sheet) out.insert({sheet->path, ArtKind::Image});
+            break;
+        case DisplayObject::Kind::Snapshot: collectNames(*static_cast<Snapshot&>(o).group, out); break;
+        default: break;
+    }
+}
+
+bool Renderer::prepare(DisplayObject& root, bool holding) {
+    const std::uint64_t start = ticksNow();
+    const double budget = holding ? std::max(kHeldUploadLeastMs, drawMs_) : std::max(kUploadLeastMs, kUploadShare * drawMs_);
+    const std::uint64_t deadline = start + ticksIn(budget);
+    std::vector<std::pair<std::string, ArtKind>> needs;
+    collectNeeds(root, 1, needs);
+    bool ready = true, first = holding;  // a held frame always gets on by a strip
+    for (const auto& [name, kind] : needs) {
+        auto it = art_.find({name, kind});
+        if (it == art_.end()) {
+            if (!decoder_->ready(name, kind)) {
+                decoder_->request(name, Assets::find(name), kind);
+                decoder_->hurry(name, kind);
+                ready = false;
+                continue;
+            }
+            if (!first && ticksNow() >= deadline) {
+                ready = false;
+                continue;
+            }
+            adopt(name, kind, decoder_->take(name, Assets::find(name), kind));
+            it = art_.find({name, kind});
+        }
+        if (!upload(it->second, deadline, first)) ready = false;
+        first = false;
+    }
+    // Then, ahead of need, what the workers finished for objects not shown yet, and strips of
+    // pictures begun earlier.
+    for (const auto& [name, kind] : decoder_->readyNames()) {
+        if (ticksNow() >= deadline) break;
+        if (!art_.count({name, kind})) upload(adopt(name, kind, decoder_->take(name, Assets::find(name), kind)), deadline, false);
+    }
+    for (auto& [key, t] : art_)
+        if (t.pending && !upload(t, deadline, false)) break;
+    return ready;
+}
+
+void Renderer::noteLeaving(DisplayObject& scene) {
+    leaving_.clear();
+    collectNames(scene, leaving_);
+}
+
+void Renderer::sweep(DisplayObject& root) {
+    sweepCaches();
+    std::set<std::pair<std::string, ArtKind>> keep = leaving_;
+    collectNames(root, keep);
+    auto kept = [&](const std::string& name, ArtKind kind) {
+        if (keep.count({name, kind})) return true;
+        // A frame of a missing sheet has a placeholder of its own, named after the sheet.
+        auto mark = name.rfind(" #");
+        return mark != std::string::npos && keep.count({name.substr(0, mark), kind});
+    };
+    bool freed = false;
+    for (auto it = art_.begin(); it != art_.end();) {
+        if (kept(it->first.first, it->first.second)) {
+            ++it;
+            continue;
+        }
+        freed = freed || it->second.texture;
+        release(it->second);
+        it = art_.erase(it);
+    }
+    decoder_->keepOnly(kept);
+    if (freed) trimHeap();
 }
 
 void Renderer::sweepCaches() {
     // Labels are kept per box size; boxes that grow or shrink in an animation leave many behind.
-    if (labels_.size() > 256) {
-        for (auto& [k, t] : labels_) SDL_DestroyTexture(t.texture);
-        labels_.clear();
+    for (auto it = labels_.begin(); it != labels_.end();) {
+        if (labels_.size() > 256 || frame_ - it->second.lastUsed > kIdleFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = labels_.erase(it);
+        } else {
+            ++it;
+        }
     }
+    std::erase_if(freeLayers_, [&](const Layer& l) {
+        if (frame_ - l.given <= kIdleFrames) return false;
+        destroyTarget(l.texture);
+        return true;
+    });
     for (auto it = pictures_.begin(); it != pictures_.end();) {
         auto owner = it->second.owner.lock();
         if (!owner || owner->removed()) {
-            SDL_DestroyTexture(it->second.texture);
+            destroyTarget(it->second.texture);
             it = pictures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = maskCaches_.begin(); it != maskCaches_.end();) {
+        auto owner = it->second.owner.lock();
+        if (!owner || owner->removed() || frame_ - it->second.lastDrawn > kIdleFrames) {
+            destroyTarget(it->second.layer.texture);
+            it = maskCaches_.erase(it);
         } else {
             ++it;
         }
@@ -217,6 +490,7 @@ void Renderer::sweepCaches() {
 // ---- drawing -------------------------------------------------------------------------------
 
 void Renderer::draw(DisplayObject& root, bool present) {
+    const std::uint64_t start = ticksNow();
     ++frame_;
     if ((frame_ & 63) == 0) sweepCaches();
     targets_.clear();
@@ -224,8 +498,66 @@ void Renderer::draw(DisplayObject& root, bool present) {
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    int ordinal = 0;
+    cover_ = -1;
+    findCover(root, Affine{}, 1, ordinal, cover_);
+    ordinal_ = 0;
+    coveredLastFrame_ = 0;
     drawObject(root, Affine{}, 1);
     if (present) SDL_RenderPresent(renderer_);
+    throttle();
+    double ms = msOf(ticksNow() - start);
+    drawMs_ = drawMs_ == 0 ? ms : drawMs_ * 0.9 + ms * 0.1;
+}
+
+// Each object drawn on the screen as a whole (a masked one, a hidden one's outlines, anything
+// but a group) takes the next number; those numbered below the cover are hidden by it.
+bool Renderer::covered() {
+    if (targets_.size() != 1) return false;
+    if (ordinal_++ >= cover_) return false;
+    ++coveredLastFrame_;
+    return true;
+}
+
+// Numbers objects as drawObject does and finds the last one that covers the whole screen.
+void Renderer::findCover(DisplayObject& o, const Affine& parent, float alpha, int& ordinal, int& cover) {
+    if (o.removed()) return;
+    Affine m = parent * o.localTransform();
+    float a = alpha * o.alpha;
+    if (!o.isVisible || a <= 0) {
+        ++ordinal;
+        return;
+    }
+    if (MaskState* mk = o.mask(); mk && maskTexture(mk->image)) {
+        ++ordinal;
+        return;
+    }
+    if (o.kind == DisplayObject::Kind::Group) {
+        for (const auto& c : static_cast<Group&>(o).children()) findCover(*c, m, a, ordinal, cover);
+        return;
+    }
+    int mine = ordinal++;
+    if (coversView(o, m, a)) cover = mine;
+}
+
+// An opaque picture drawn at full opacity over every pixel of the screen: what lies beneath
+// shows nowhere.
+bool Renderer::coversView(DisplayObject& o, const Affine& m, float a) {
+    if (o.kind != DisplayObject::Kind::Image || o.blendMode != BlendMode::Normal) return false;
+    if (std::clamp(o.fill.a, 0.0f, 1.0f) * a < 254.5f / 255.0f) return false;
+    auto it = art_.find({static_cast<Image&>(o).path, ArtKind::Image});
+    if (it == art_.end() || !it->second.texture || it->second.pending || !it->second.opaque) return false;
+    Vec2 b = o.boxOrigin();
+    Vec2 q[4] = {m.apply({b.x, b.y}), m.apply({b.x + o.width, b.y}), m.apply({b.x + o.width, b.y + o.height}),
+                 m.apply({b.x, b.y + o.height})};
+    auto cross = [](Vec2 p, Vec2 q1, Vec2 r) { return (q1.x - p.x) * (r.y - p.y) - (q1.y - p.y) * (r.x - p.x); };
+    float turn = cross(q[0], q[1], q[2]) >= 0 ? 1.0f : -1.0f;  // a mirrored picture winds the other way
+    float w = float(width_), h = float(height_);
+    const Vec2 centres[4] = {{0.5f, 0.5f}, {w - 0.5f, 0.5f}, {w - 0.5f, h - 0.5f}, {0.5f, h - 0.5f}};
+    for (int i = 0; i < 4; ++i)
+        for (Vec2 p : centres)
+            if (turn * cross(q[i], q[(i + 1) % 4], p) < 0.01f) return false;
+    return true;
 }
 
 void Renderer::drawObject(DisplayObject& o, const Affine& parent, float alpha) {
@@ -233,15 +565,16 @@ void Renderer::drawObject(DisplayObject& o, const Affine& parent, float alpha) {
     Affine m = parent * o.localTransform();
     float a = alpha * o.alpha;
     if (!o.isVisible || a <= 0) {
-        outlineHidden(o, m);
+        if (!covered()) outlineHidden(o, m);
         return;
     }
     if (MaskState* mk = o.mask()) {
         if (const Tex* mt = maskTexture(mk->image)) {
-            drawMasked(o, m, a, *mt);
+            if (!covered()) drawMasked(o, m, a, *mt);
             return;
         }
     }
+    if (o.kind != DisplayObject::Kind::Group && covered()) return;
     drawContent(o, m, a);
 }
 
@@ -399,13 +732,13 @@ void Renderer::drawSnapshot(Snapshot& s, const Affine& m, float a) {
     int pw = std::clamp(int(std::ceil(s.width * scale)), 1, 4096), ph = std::clamp(int(std::ceil(s.height * scale)), 1, 4096);
     CachedPicture& pic = pictures_[&s];
     if (pic.owner.expired() || pic.owner.lock().get() != &s) {
-        if (pic.texture) SDL_DestroyTexture(pic.texture);
+        if (pic.texture) destroyTarget(pic.texture);
         pic = {};
         pic.owner = s.shared_from_this();
     }
     if (!pic.texture || pic.w != pw || pic.h != ph || s.dirty) {
         if (!pic.texture || pic.w != pw || pic.h != ph) {
-            if (pic.texture) SDL_DestroyTexture(pic.texture);
+            if (pic.texture) destroyTarget(pic.texture);
             pic.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pw, ph);
             pic.w = pw;
             pic.h = ph;
@@ -452,61 +785,225 @@ void Renderer::drawSnapshot(Snapshot& s, const Affine& m, float a) {
     geometry(pic.texture, v.data(), int(v.size()), idx.data(), int(idx.size()), mode);
 }
 
-void Renderer::drawMasked(DisplayObject& o, const Affine& m, float a, const Tex& mask) {
-    TargetState outer = targets_.back();
-    int w = outer.w, h = outer.h;
-    SDL_Texture* content = takeLayer(w, h);
-    SDL_Texture* maskLayer = takeLayer(w, h);
-    if (!content || !maskLayer) {
-        giveLayer(content);
-        giveLayer(maskLayer);
-        drawContent(o, m, a);
-        return;
-    }
-    // The content, at full opacity, into a layer of its own.
-    targets_.push_back({content, w, h});
-    SDL_SetRenderTarget(renderer_, content);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
-    drawContent(o, m, 1);
+namespace {
 
-    // The mask, placed about the object's centre, into a second layer: nothing shows outside it.
+// A box in a target's pixels.
+struct Box {
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    void add(Vec2 p) {
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    void addQuad(const Affine& m, float left, float top, float right, float bottom) {
+        add(m.apply({left, top})), add(m.apply({right, top})), add(m.apply({right, bottom})), add(m.apply({left, bottom}));
+    }
+};
+
+// Extends the box by what o draws under m (its own transform included); false when that
+// cannot be told (an object that draws itself).
+bool extendBounds(DisplayObject& o, const Affine& m, Box& box) {
+    if (o.removed()) return true;
+    Vec2 b = o.boxOrigin();
+    switch (o.kind) {
+        case DisplayObject::Kind::Group:
+            for (const auto& c : static_cast<Group&>(o).children())
+                if (!extendBounds(*c, m * c->localTransform(), box)) return false;
+            return true;
+        case DisplayObject::Kind::Custom: return false;
+        case DisplayObject::Kind::Snapshot: {
+            const auto& v = static_cast<Snapshot&>(o).path.v;
+            box.add(m.apply({b.x + v[0], b.y + v[1]}));
+            box.add(m.apply({b.x + v[2], b.y + o.height + v[3]}));
+            box.add(m.apply({b.x + o.width + v[4], b.y + o.height + v[5]}));
+            box.add(m.apply({b.x + o.width + v[6], b.y + v[7]}));
+            return true;
+        }
+        case DisplayObject::Kind::Text:
+            static_cast<Text&>(o).layout(m.scale());  // as drawing it will: its box follows its size in pixels
+            b = o.boxOrigin();
+            break;
+        default: break;
+    }
+    float s = o.kind == DisplayObject::Kind::Rect || o.kind == DisplayObject::Kind::RoundedRect ||
+                      o.kind == DisplayObject::Kind::Circle
+                  ? std::max(o.strokeWidth, 0.0f) / 2
+                  : 0;
+    box.addQuad(m, b.x - s, b.y - s, b.x + o.width + s, b.y + o.height + s);
+    return true;
+}
+
+// FNV-1a over what decides a masked object's picture.
+struct Hasher {
+    std::uint64_t value = 1469598103934665603ull;
+    void bytes(const void* p, size_t n) {
+        const auto* c = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) value = (value ^ c[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void add(const T& v) {
+        bytes(&v, sizeof v);
+    }
+    void add(const std::string& s) {
+        add(s.size());
+        bytes(s.data(), s.size());
+    }
+    void add(const Color& c) { add(c.r), add(c.g), add(c.b), add(c.a); }
+    void add(const Affine& m) { add(m.a), add(m.b), add(m.c), add(m.d), add(m.tx), add(m.ty); }
+};
+
+// Adds everything that decides what o draws to h (the root's own placement and opacity are
+// the caller's); false when that cannot be told: an object that draws itself, a snapshot that
+// will draw its picture afresh.
+bool hashContent(DisplayObject& o, Hasher& h, bool root) {
+    h.add(int(o.kind));
+    h.add(o.removed());
+    if (o.removed()) return true;
+    if (!root) {
+        h.add(o.x), h.add(o.y), h.add(o.xScale), h.add(o.yScale), h.add(o.rotation), h.add(o.alpha);
+        h.add(o.isVisible);
+        if (const MaskState* mk = o.mask()) {
+            h.add(mk->image);
+            h.add(mk->width), h.add(mk->height), h.add(mk->x), h.add(mk->y), h.add(mk->rotation), h.add(mk->xScale), h.add(mk->yScale);
+        }
+    }
+    h.add(o.isHitTestable), h.add(o.hasTouchHandler()), h.add(o.artLabel);
+    h.add(o.anchorX), h.add(o.anchorY), h.add(o.width), h.add(o.height), h.add(int(o.blendMode));
+    h.add(o.fill), h.add(o.stroke), h.add(o.strokeWidth);
+    switch (o.kind) {
+        case DisplayObject::Kind::Group: {
+            const auto& children = static_cast<Group&>(o).children();
+            h.add(children.size());
+            for (const auto& c : children)
+                if (!hashContent(*c, h, false)) return false;
+            return true;
+        }
+        case DisplayObject::Kind::Image: {
+            const auto& img = static_cast<Image&>(o);
+            h.add(img.path), h.add(img.srcX), h.add(img.srcY), h.add(img.srcW), h.add(img.srcH);
+            return true;
+        }
+        case DisplayObject::Kind::Sprite: {
+            const auto& sp = static_cast<Sprite&>(o);
+            h.add(sp.sheet ? sp.sheet->path : std::string());
+            h.add(sp.sheetFrame());
+            return true;
+        }
+        case DisplayObject::Kind::Rect:
+        case DisplayObject::Kind::RoundedRect:
+        case DisplayObject::Kind::Circle: h.add(static_cast<Shape&>(o).cornerRadius); return true;
+        case DisplayObject::Kind::Text: {
+            const auto& t = static_cast<Text&>(o);
+            h.add(t.text()), h.add(t.version()), h.add(t.rasterScale()), h.add(t.options().font), h.add(t.options().size);
+            h.add(t.options().width), h.add(int(t.options().align));
+            return true;
+        }
+        case DisplayObject::Kind::Snapshot: {
+            auto& s = static_cast<Snapshot&>(o);
+            h.bytes(s.path.v.data(), sizeof(float) * s.path.v.size());
+            return !s.dirty;
+        }
+        case DisplayObject::Kind::Custom: return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+void Renderer::drawMasked(DisplayObject& o, const Affine& m, float a, const Tex& mask) {
+    const TargetState outer = targets_.back();
+    // The mask stands about the object's centre (a group's origin); nothing shows outside it.
     MaskState& ms = *o.mask();
     Vec2 b = o.boxOrigin();
     Vec2 centre = o.kind == DisplayObject::Kind::Group ? Vec2{0, 0} : Vec2{b.x + o.width / 2, b.y + o.height / 2};
     float mw = ms.width > 0 ? ms.width : float(mask.w), mh = ms.height > 0 ? ms.height : float(mask.h);
     Affine mm = m * Affine::translate(centre.x + ms.x, centre.y + ms.y) * Affine::rotation(ms.rotation) *
                 Affine::scaling(ms.xScale, ms.yScale);
-    SDL_Color white{255, 255, 255, 255};
-    SDL_Vertex mv[4] = {vtx(mm.apply({-mw / 2, -mh / 2}), white, 0, 0), vtx(mm.apply({mw / 2, -mh / 2}), white, 1, 0),
-                        vtx(mm.apply({mw / 2, mh / 2}), white, 1, 1), vtx(mm.apply({-mw / 2, mh / 2}), white, 0, 1)};
-    SDL_SetRenderTarget(renderer_, maskLayer);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
-    geometry(mask.texture, mv, 4, kQuadIndices, 6, SDL_BLENDMODE_NONE);
+    const Vec2 mq[4] = {mm.apply({-mw / 2, -mh / 2}), mm.apply({mw / 2, -mh / 2}), mm.apply({mw / 2, mh / 2}),
+                        mm.apply({-mw / 2, mh / 2})};
 
-    if (customBlend_) {
-        SDL_SetRenderTarget(renderer_, content);
-        SDL_Color c{255, 255, 255, 255};
-        SDL_Vertex v[4] = {vtx({0, 0}, c, 0, 0), vtx({float(w), 0}, c, 1, 0), vtx({float(w), float(h)}, c, 1, 1),
-                           vtx({0, float(h)}, c, 0, 1)};
-        geometry(maskLayer, v, 4, kQuadIndices, 6, maskMultiply_);
-    } else {
-        multiplyByMaskOnCpu(content, maskLayer, w, h);
+    // The layer covers only where both the mask and the content lie, within the target.
+    Box maskBox, contentBox;
+    for (Vec2 p : mq) maskBox.add(p);
+    Box box = maskBox;
+    if (extendBounds(o, m, contentBox)) {
+        box.x0 = std::max(box.x0, contentBox.x0), box.y0 = std::max(box.y0, contentBox.y0);
+        box.x1 = std::min(box.x1, contentBox.x1), box.y1 = std::min(box.y1, contentBox.y1);
     }
-    targets_.pop_back();
+    auto clampTo = [](float v, int hi) { return std::isfinite(v) ? std::clamp(int(v), 0, hi) : 0; };
+    SDL_Rect r;
+    r.x = clampTo(std::floor(box.x0) - 1, outer.w);
+    r.y = clampTo(std::floor(box.y0) - 1, outer.h);
+    r.w = clampTo(std::ceil(box.x1) + 1, outer.w) - r.x;
+    r.h = clampTo(std::ceil(box.y1) + 1, outer.h) - r.y;
+    if (r.w <= 0 || r.h <= 0) return;
+
+    MaskCache& cache = maskCaches_[&o];
+    if (cache.owner.expired() || cache.owner.lock().get() != &o) {
+        destroyTarget(cache.layer.texture);
+        cache = {};
+        cache.owner = o.shared_from_this();
+    }
+    cache.lastDrawn = frame_;
+    Hasher h;
+    h.add(m);
+    for (Vec2 p : mq) h.add(p.x), h.add(p.y);
+    h.add(r.x), h.add(r.y), h.add(r.w), h.add(r.h), h.add(mask.texture), h.add(customBlend_);
+    bool stable = hashContent(o, h, true);
+    bool same = cache.valid && stable && cache.signature == h.value;
+    if (!same) {
+        if (cache.layer.w < r.w || cache.layer.h < r.h) {
+            destroyTarget(cache.layer.texture);
+            cache.layer = {nullptr, layerStep(r.w), layerStep(r.h)};
+            cache.layer.texture =
+                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, cache.layer.w, cache.layer.h);
+        }
+        Layer maskLayer = cache.layer.texture ? takeLayer(r.w, r.h) : Layer{};
+        if (!maskLayer.texture) {
+            cache.valid = false;
+            drawContent(o, m, a);
+            return;
+        }
+        // The content, at full opacity, moved so that the region's corner is the layer's.
+        Affine shift = Affine::translate(-float(r.x), -float(r.y));
+        targets_.push_back({cache.layer.texture, r.w, r.h});
+        SDL_SetRenderTarget(renderer_, cache.layer.texture);
+        clearRegion(r.w, r.h);
+        drawContent(o, shift * m, 1);
+
+        SDL_SetRenderTarget(renderer_, maskLayer.texture);
+        clearRegion(r.w, r.h);
+        SDL_Color white{255, 255, 255, 255};
+        const float u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
+        SDL_Vertex mv[4];
+        for (int i = 0; i < 4; ++i) mv[i] = vtx(shift.apply(mq[i]), white, u[i], v[i]);
+        geometry(mask.texture, mv, 4, kQuadIndices, 6, SDL_BLENDMODE_NONE);
+
+        if (customBlend_) {
+            SDL_SetRenderTarget(renderer_, cache.layer.texture);
+            float w = float(r.w), hh = float(r.h), mu = w / float(maskLayer.w), mvv = hh / float(maskLayer.h);
+            SDL_Vertex q[4] = {vtx({0, 0}, white, 0, 0), vtx({w, 0}, white, mu, 0), vtx({w, hh}, white, mu, mvv),
+                               vtx({0, hh}, white, 0, mvv)};
+            geometry(maskLayer.texture, q, 4, kQuadIndices, 6, maskMultiply_);
+        } else {
+            multiplyByMaskOnCpu(cache.layer.texture, maskLayer.texture, r.w, r.h);
+        }
+        targets_.pop_back();
+        giveLayer(maskLayer);
+        cache.signature = h.value;
+        cache.valid = stable;
+        ++maskLayersDrawn_;
+    }
     SDL_SetRenderTarget(renderer_, outer.texture);
-    composite(content, w, h, a, o.blendMode);
-    giveLayer(content);
-    giveLayer(maskLayer);
+    composite(cache.layer, r, a, o.blendMode);
 }
 
 void Renderer::multiplyByMaskOnCpu(SDL_Texture* content, SDL_Texture* mask, int w, int h) {
     std::vector<Uint32> px(size_t(w) * size_t(h)), mk(size_t(w) * size_t(h));
+    SDL_Rect region{0, 0, w, h};
     SDL_SetRenderTarget(renderer_, mask);
-    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, mk.data(), w * 4);
+    SDL_RenderReadPixels(renderer_, &region, SDL_PIXELFORMAT_ARGB8888, mk.data(), w * 4);
     SDL_SetRenderTarget(renderer_, content);
-    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4);
+    SDL_RenderReadPixels(renderer_, &region, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4);
     // The layer holds premultiplied colour; the mask scales only its alpha, and the colour is
     // stored straight, since the plain blend mode that composes it multiplies by alpha again.
     for (size_t i = 0; i < px.size(); ++i) {
@@ -522,10 +1019,8 @@ void Renderer::multiplyByMaskOnCpu(SDL_Texture* content, SDL_Texture* mask, int 
     SDL_Texture* upload = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!upload) return;
     SDL_UpdateTexture(upload, nullptr, px.data(), w * 4);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
     SDL_SetTextureBlendMode(upload, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(renderer_, upload, nullptr, nullptr);
+    SDL_RenderCopy(renderer_, upload, nullptr, &region);
     SDL_DestroyTexture(upload);
 }
 
@@ -613,7 +1108,10 @@ void Renderer::drawOutline(DisplayObject& o, const Affine& m) {
 
 const Renderer::Tex& Renderer::label(const std::string& text, const std::string& keep, int w, int h, float largestPx) {
     auto key = std::make_tuple(text, keep, w, h, largestPx);
-    if (auto it = labels_.find(key); it != labels_.end()) return it->second;
+    if (auto it = labels_.find(key); it != labels_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second;
+    }
     Tex t;
     if (SDL_Surface* s = renderLabel(fitLabel(text, keep, w, h, largestPx))) {
         t.texture = SDL_CreateTextureFromSurface(renderer_, s);
@@ -621,6 +1119,7 @@ const Renderer::Tex& Renderer::label(const std::string& text, const std::string&
         t.h = s->h;
         SDL_FreeSurface(s);
     }
+    t.lastUsed = frame_;
     return labels_[key] = t;
 }
 

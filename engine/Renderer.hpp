@@ -1,20 +1,31 @@
 // Draws the display list with SDL's renderer.
 //
 // Everything is drawn as triangles in device pixels, so rotation, non-uniform scale and
-// displaced corners all take one path. A masked object is drawn into an offscreen layer,
-// multiplied by its mask and composed back premultiplied; a snapshot draws its group into a
-// picture of its own once and then draws that picture as a mesh.
+// displaced corners all take one path. A masked object is drawn into an offscreen layer the
+// size of what it covers, multiplied by its mask and composed back premultiplied; the layer is
+// kept and composed again as long as the object, its content and its mask stay as they were. A
+// snapshot draws its group into a picture of its own once and then draws that picture as a mesh.
+// Whatever lies wholly beneath an opaque picture that fills the screen is not drawn at all.
+//
+// Art is decoded on worker threads as soon as an object names it; the game thread uploads it
+// in strips within a time budget a frame (prepare), or all at once when a frame draws it first.
+// Textures that nothing in the display list names are released, except those of the scene left
+// last, so that a walk back costs nothing.
 #pragma once
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "engine/Assets.hpp"
 #include "engine/Display.hpp"
 
 namespace qv {
@@ -46,18 +57,57 @@ public:
     // Forces the path the software renderer takes (for tests).
     void setCustomBlendForTest(bool on) { customBlend_ = on && customBlendAvailable_; }
     std::string driverName() const;
+    // The blend modes layers are drawn and composed with: premultiplied colour over (or added
+    // to) what lies beneath, and a mask's alpha scaling colour and alpha alike.
+    static SDL_BlendMode premultipliedMode();
+    static SDL_BlendMode premultipliedAddMode();
+    static SDL_BlendMode maskMultiplyMode();
 
     void drawQuad(const std::string& image, const Vec2 corners[4], Color color, BlendMode blend) override;
+
+    using ArtKind = ArtDecoder::Kind;
+    // Starts decoding the named art on a worker, unless it is loaded or missing.
+    void prefetch(const std::string& name, ArtKind kind);
+    // Uploads decoded art within the frame's budget (a larger one while `holding`, when nothing
+    // else is drawn) and tells whether everything the stage shows now is ready to draw.
+    bool prepare(DisplayObject& root, bool holding);
+    // A scene is leaving: the art it names is kept through the next sweep.
+    void noteLeaving(DisplayObject& scene);
+    // Releases textures, decoded art and cached layers that nothing under root needs any more.
+    void sweep(DisplayObject& root);
+
+    // What the caches hold (for tests and the benchmark).
+    bool holdsTexture(const std::string& name) const;
+    size_t textureCount() const { return art_.size(); }
+    // Masked objects drawn afresh into their layer since the renderer opened.
+    std::uint64_t maskLayersDrawn() const { return maskLayersDrawn_; }
+    // Objects left out of the last frame because an opaque picture covered them.
+    int coveredLastFrame() const { return coveredLastFrame_; }
+    ArtDecoder& decoder() { return *decoder_; }
 
 private:
     struct Tex {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         bool placeholder = false;  // drawn in place of a missing file
+        bool opaque = false;       // every pixel opaque: what lies beneath may be left undrawn
+        SDL_Surface* pending = nullptr;  // decoded rows still to upload
+        int rowsDone = 0;
+        unsigned lastUsed = 0;           // the frame that drew it last (labels)
     };
     struct Layer {
-        SDL_Texture* texture;
-        int w, h;
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;  // its capacity; a region of it from the top-left corner is used
+        unsigned given = 0;  // the frame it was given back to the pool
+    };
+    // A masked object's last result: its region of the target and what it was drawn from.
+    struct MaskCache {
+        std::weak_ptr<DisplayObject> owner;
+        Layer layer;
+        SDL_Rect region{};
+        std::uint64_t signature = 0;
+        bool valid = false;
+        unsigned lastDrawn = 0;
     };
     struct CachedPicture {
         std::weak_ptr<DisplayObject> owner;
@@ -80,13 +130,23 @@ private:
 
     const Tex& image(const std::string& name, float w, float h);
     const Tex* maskTexture(const std::string& name);
-    SDL_Texture* takeLayer(int w, int h);
-    void giveLayer(SDL_Texture* t);
-    void setTarget(SDL_Texture* t, int w, int h);
-    void composite(SDL_Texture* layer, int w, int h, float alpha, BlendMode blend);
+    Tex& adopt(const std::string& name, ArtKind kind, ArtDecoder::Result decoded);
+    bool upload(Tex& t, std::uint64_t deadline, bool atLeastOneStrip);
+    void collectNeeds(DisplayObject& o, float alpha, std::vector<std::pair<std::string, ArtKind>>& out);
+    void collectNames(DisplayObject& o, std::set<std::pair<std::string, ArtKind>>& out);
+    void release(Tex& t);
+
+    Layer takeLayer(int w, int h);
+    void giveLayer(Layer l);
+    void clearRegion(int w, int h);
+    void composite(const Layer& layer, const SDL_Rect& region, float alpha, BlendMode blend);
     void multiplyByMaskOnCpu(SDL_Texture* content, SDL_Texture* mask, int w, int h);
     void geometry(SDL_Texture* tex, const SDL_Vertex* v, int n, const int* idx, int ni, SDL_BlendMode mode);
     void sweepCaches();
+
+    bool covered();
+    void findCover(DisplayObject& o, const Affine& parent, float alpha, int& ordinal, int& cover);
+    bool coversView(DisplayObject& o, const Affine& m, float alpha);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -94,11 +154,26 @@ private:
     bool customBlend_ = false, customBlendAvailable_ = false;
     SDL_BlendMode premultiplied_{}, premultipliedAdd_{}, maskMultiply_{};
     SDL_Texture* white_ = nullptr;  // shapes draw with it: untextured geometry ignores additive blending on some renderers
-    std::map<std::string, Tex> images_;
-    std::map<std::string, Tex> masks_;
+    std::unique_ptr<ArtDecoder> decoder_;
+    std::map<std::pair<std::string, ArtKind>, Tex> art_;
+    std::set<std::pair<std::string, ArtKind>> leaving_;  // named by the scene left last
     std::map<std::tuple<std::string, std::string, int, int, float>, Tex> labels_;  // text, kept tail, box, largest size
     std::map<const DisplayObject*, CachedPicture> pictures_;
+    std::map<const DisplayObject*, MaskCache> maskCaches_;
     std::vector<Layer> freeLayers_;
+    std::uint64_t maskLayersDrawn_ = 0;
+    int ordinal_ = 0, cover_ = -1, coveredLastFrame_ = 0;
+    double drawMs_ = 0;             // how long a frame takes to draw, smoothed
+    // OpenGL fences: a frame waits until the one before it is done, so that frames queued in
+    // the driver (which a software renderer may let grow without end) stay one deep.
+    void* fence_ = nullptr;
+    void* (*fenceSync_)(unsigned, unsigned) = nullptr;
+    unsigned (*clientWaitSync_)(void*, unsigned, std::uint64_t) = nullptr;
+    void (*deleteSync_)(void*) = nullptr;
+    void throttle();
+    void (*detachTexture_)(unsigned, unsigned, unsigned, unsigned, int) = nullptr;
+    void destroyTarget(SDL_Texture* t);
+    std::uint64_t stripTicks_ = 0;  // how long a strip takes to upload, smoothed
     struct TargetState {
         SDL_Texture* texture;
         int w, h;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "EngineFixture.hpp"
@@ -429,8 +430,115 @@ TEST_P(RenderLayers, AMaskTurnsOnItsOwn) {
     EXPECT_EQ(r->rotation, 0);
 }
 
+// A masked object is drawn from its kept layer until it, its content or its mask changes.
+TEST_P(RenderLayers, AMaskedLayerIsDrawnAfreshOnlyWhenWhatItShowsChanges) {
+    auto layer = newGroup(&stage());
+    auto bar = rect(layer.get(), 130, 120, 40, 100, {1, 0, 0, 1});
+    layer->setMask(test::kHalfMask);
+    layer->setMaskPosition(160, 120);  // white over 110..160
+    draw();
+    const auto first = renderer().maskLayersDrawn();
+    EXPECT_TRUE(looks(130, 120, kRed));
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        bool redraws;
+        int x;
+        Rgba want;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}, false, 130, kRed},
+        {"the content moves", [&] { bar->x = 190; }, true, 130, kBlack},
+        {"the mask moves", [&] { layer->setMaskPosition(210, 120); }, true, 190, kRed},
+        {"the content's colour", [&] { bar->setFill(0, 0, 1); }, true, 190, {0, 0, 255, 255}},
+        {"the object's own opacity", [&] { layer->alpha = 0.5f; }, false, 190, {0, 0, 128, 255}},
+        {"the object moves", [&] { layer->x = -40; }, true, 150, {0, 0, 128, 255}},
+    };
+    auto drawn = first;
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.apply();
+        draw();
+        EXPECT_EQ(renderer().maskLayersDrawn() - drawn, c.redraws ? 1u : 0u);
+        drawn = renderer().maskLayersDrawn();
+        EXPECT_TRUE(looks(c.x, 120, c.want, 5));
+    }
+}
+
+// The layer is cut to the screen: a masked picture half off its edge shows what lies within.
+TEST_P(RenderLayers, AMaskedObjectAcrossTheScreensEdgeShowsItsPartWithin) {
+    auto r = rect(&stage(), 10, 10, 100, 100, {1, 0, 0, 1});  // spans -40..60 both ways
+    r->setMask(test::kGreyMask);
+    draw();
+    EXPECT_TRUE(looks(2, 2, {128, 0, 0, 255}, 5));
+    EXPECT_TRUE(looks(55, 55, {128, 0, 0, 255}, 5));
+    EXPECT_TRUE(looks(65, 30, kBlack));
+}
+
 INSTANTIATE_TEST_SUITE_P(RenderLayerPaths, RenderLayers, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "CustomBlend" : "CpuFallback"; });
+
+// An opaque picture over the whole screen hides what lies beneath, which is then not drawn at
+// all; anything less (see-through, faded, added, not reaching a corner) hides nothing.
+TEST_F(RenderTest, WhatAnOpaquePictureOverTheWholeScreenHidesIsNotDrawn) {
+    writePng("images/veil.png", 40, 40, [](int, int) { return Rgba{0, 255, 0, 128}; });
+    struct Case {
+        const char* what;
+        const char* picture;
+        std::function<void(DisplayObject&)> setUp;
+        bool covers;
+        Rgba want;  // at the screen's middle
+    };
+    const Case cases[] = {
+        {"opaque over all", test::kBlue, [](DisplayObject&) {}, true, {0, 0, 255, 255}},
+        {"see-through pixels", "images/veil.png", [](DisplayObject&) {}, false, {128, 128, 0, 255}},
+        {"faded", test::kBlue, [](DisplayObject& o) { o.alpha = 0.5f; }, false, {128, 0, 128, 255}},
+        {"added", test::kBlue, [](DisplayObject& o) { o.blendMode = BlendMode::Add; }, false, {255, 0, 255, 255}},
+        {"short of a corner", test::kBlue, [](DisplayObject& o) { o.rotation = 10; }, false, {0, 0, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stage().clear();
+        rect(&stage(), 160, 120, 320, 240, {1, 0, 0, 1});
+        auto cover = newImage(&stage(), c.picture, 330, 250);
+        cover->x = 160;
+        cover->y = 120;
+        c.setUp(*cover);
+        draw();
+        draw();  // the first frame loads the picture and learns whether it is opaque
+        EXPECT_EQ(renderer().coveredLastFrame(), c.covers ? 1 : 0);
+        EXPECT_TRUE(looks(160, 120, c.want, 6));
+    }
+}
+
+// Leaving a scene releases the art of the scene left before it; the last one left and
+// whatever still stands (the heads-up display) keep theirs.
+TEST_F(RenderTest, TexturesGoWithTheirScenesButThoseOfTheLastLeftStay) {
+    for (const char* name : {"images/a.png", "images/b.png", "images/c.png", "images/hud.png"})
+        writePng(name, 20, 20, [](int, int) { return Rgba{10, 20, 30, 255}; });
+    auto hud = newImage(&stage(), "images/hud.png", 20, 20);
+    GroupPtr scene;
+    auto enter = [&](const char* picture) {
+        if (scene) scene->removeSelf();
+        scene = newGroup(&stage());
+        scene->attachScope(Scope::make());
+        newImage(scene, picture, 20, 20);
+        steps(1);  // sweeps what the scene that left no longer needs
+        draw();
+    };
+    enter("images/a.png");
+    EXPECT_TRUE(renderer().holdsTexture("images/a.png"));
+    enter("images/b.png");
+    EXPECT_TRUE(renderer().holdsTexture("images/a.png"));
+    enter("images/c.png");
+    EXPECT_FALSE(renderer().holdsTexture("images/a.png"));
+    EXPECT_TRUE(renderer().holdsTexture("images/b.png"));
+    EXPECT_TRUE(renderer().holdsTexture("images/c.png"));
+    EXPECT_TRUE(renderer().holdsTexture("images/hud.png"));
+    hud->isVisible = false;  // hidden, but still standing: kept
+    steps(64);
+    EXPECT_TRUE(renderer().holdsTexture("images/hud.png"));
+}
 
 // A bar held by its left edge grows to the right as its width moves.
 TEST_F(RenderTest, ARectsWidthTransitionGrowsItFromItsAnchor) {
