@@ -187,10 +187,33 @@ void idleFrames(PlainDraw& plain, double& engineMs, double& plainMs, double& dif
     plainMs = median(pl);
 }
 
-// A change of scene as a walk makes it, begun inside a frame; every frame until it is over and
-// a few after, timed whole.
-double changeFrames(const std::string& to, int& frames, std::uint64_t& held) {
+// Frames of the window's own pace: a frame that finishes early leaves the rest of its refresh
+// to the workers and the driver, as in play. Idle frames and the frames of a change are timed
+// alike, so that the one is a fair measure of the other.
+class PacedFrames {
+public:
+    PacedFrames()
+        : period_(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / qv::Engine::get().refreshRate()))),
+          next_(Clock::now()) {}
+    double step() {
+        next_ += period_;
+        std::this_thread::sleep_until(next_);
+        if (next_ < Clock::now()) next_ = Clock::now();
+        return timed([] { qv::Engine::get().step(); });
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    Clock::duration period_;
+    Clock::time_point next_;
+};
+
+// Idle frames of the scene shown, then a change of scene as a walk makes it, begun inside a
+// frame; every frame until it is over and a few after, timed whole.
+double changeFrames(const std::string& to, int& frames, std::uint64_t& held, std::vector<double>& idle) {
     qv::Engine& e = qv::Engine::get();
+    PacedFrames paced;
+    for (int i = 0; i < kIdleFrames; ++i) idle.push_back(paced.step());
     std::uint64_t heldBefore = e.heldFrameCount();
     qv::timerAfter(0, [to] {
         if (qv::Scene* current = qv::stagehand::currentScene(); current && current->cleanUp) current->cleanUp();
@@ -199,14 +222,8 @@ double changeFrames(const std::string& to, int& frames, std::uint64_t& held) {
     double longest = 0;
     frames = 0;
     int after = 0;
-    // Paced as the window's own loop paces: a frame held for art leaves the workers the rest of it.
-    using Clock = std::chrono::steady_clock;
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / e.refreshRate()));
-    auto next = Clock::now();
     for (bool begun = false; after < kAfterChangeFrames && frames < 2000; ++frames) {
-        next += period;
-        std::this_thread::sleep_until(next);
-        longest = std::max(longest, timed([&] { e.step(); }));
+        longest = std::max(longest, paced.step());
         begun = begun || qv::stagehand::changing();
         if (begun && !qv::stagehand::changing() && qv::busy == 0) ++after;
     }
@@ -273,8 +290,6 @@ bool sceneBenchmarks(const std::string& self, SceneFigures& out) {
                 plainSum += pl;
                 std::printf("idle %s at %s: engine %.2f ms, plain SDL %.2f ms (frames differ in %.2f%% of channels)\n",
                             scene.c_str(), s.label, en, pl, differs);
-                if (k == 1)
-                    for (int i = 0; i < kIdleFrames; ++i) idleSteps.push_back(timed([&] { e.step(); }));
             }
         }
         (k == 0 ? out.idleRatio1x : out.idleRatio2x) = plainSum > 0 ? engineSum / plainSum : 0;
@@ -285,7 +300,7 @@ bool sceneBenchmarks(const std::string& self, SceneFigures& out) {
                 const std::string& to = scenes[i];
                 int frames = 0;
                 std::uint64_t held = 0;
-                double ms = changeFrames(to, frames, held);
+                double ms = changeFrames(to, frames, held, idleSteps);
                 longest = std::max(longest, ms);
                 std::printf("change to %s at %s: longest of %d frames %.2f ms, %llu held for art\n", to.c_str(), s.label,
                             frames, ms, static_cast<unsigned long long>(held));

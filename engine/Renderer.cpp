@@ -70,6 +70,7 @@ Renderer::~Renderer() {
     for (auto& [k, p] : pictures_) SDL_DestroyTexture(p.texture);
     for (auto& [k, c] : maskCaches_) SDL_DestroyTexture(c.layer.texture);
     for (auto& l : freeLayers_) SDL_DestroyTexture(l.texture);
+    for (auto& l : spareArt_) SDL_DestroyTexture(l.texture);
     if (white_) SDL_DestroyTexture(white_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -176,10 +177,21 @@ std::string Renderer::driverName() const {
 // ---- targets -------------------------------------------------------------------------------
 
 namespace {
-// Layers are made in steps, so that regions of changing size reuse a few of them.
-int layerStep(int n) { return (n + 63) / 64 * 64; }
+// Layers are made in steps of an eighth of the screen, so that regions of changing size and the
+// masks of the next scene reuse a few of them: making one can cost a whole frame.
+int layerStep(int n, int screen) {
+    const int step = std::max(64, screen / 8);
+    if (n > screen) return (n + 63) / 64 * 64;
+    return std::min(screen, (n + step - 1) / step * step);
+}
 constexpr size_t kFreeLayersKept = 4;
-constexpr unsigned kIdleFrames = 120;  // a layer, label or masked object's layer unused this long is released
+constexpr unsigned kIdleFrames = 120;  // a label or masked object's layer unused this long is released
+// Spare layers are kept up to two screens' worth, spare pictures up to three (backgrounds are
+// wider than the screen they fill): enough for the next scene's masks and background without
+// a new texture, and a bound on what they hold.
+constexpr size_t kSpareScreens = 2, kSparePictureScreens = 3;
+constexpr size_t kSparePictureLeast = size_t(1) << 20;  // smaller textures are quick to make
+size_t bytesOf(int w, int h) { return size_t(std::max(w, 0)) * size_t(std::max(h, 0)) * 4; }
 }  // namespace
 
 Renderer::Layer Renderer::takeLayer(int w, int h) {
@@ -194,16 +206,20 @@ Renderer::Layer Renderer::takeLayer(int w, int h) {
         freeLayers_.erase(freeLayers_.begin() + std::ptrdiff_t(best));
         return l;
     }
-    Layer l{nullptr, layerStep(w), layerStep(h)};
+    Layer l{nullptr, layerStep(w, width_), layerStep(h, height_)};
     l.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, l.w, l.h);
     return l;
 }
 
 void Renderer::giveLayer(Layer l) {
     if (!l.texture) return;
-    l.given = frame_;
     freeLayers_.push_back(l);
-    if (freeLayers_.size() > kFreeLayersKept) {
+    auto held = [&] {
+        size_t bytes = 0;
+        for (const Layer& f : freeLayers_) bytes += bytesOf(f.w, f.h);
+        return bytes;
+    };
+    while (freeLayers_.size() > kFreeLayersKept || (freeLayers_.size() > 1 && held() > kSpareScreens * bytesOf(width_, height_))) {
         destroyTarget(freeLayers_.front().texture);
         freeLayers_.erase(freeLayers_.begin());
     }
@@ -262,9 +278,33 @@ void trimHeap() {
 }  // namespace
 
 void Renderer::release(Tex& t) {
-    if (t.texture) SDL_DestroyTexture(t.texture);
+    if (t.texture && !t.placeholder && bytesOf(t.w, t.h) >= kSparePictureLeast) {
+        spareArt_.push_back({t.texture, t.w, t.h});
+        size_t bytes = 0;
+        for (const Layer& l : spareArt_) bytes += bytesOf(l.w, l.h);
+        while (spareArt_.size() > 1 && bytes > kSparePictureScreens * bytesOf(width_, height_)) {
+            bytes -= bytesOf(spareArt_.front().w, spareArt_.front().h);
+            SDL_DestroyTexture(spareArt_.front().texture);
+            spareArt_.erase(spareArt_.begin());
+        }
+    } else if (t.texture) {
+        SDL_DestroyTexture(t.texture);
+    }
     if (t.pending) SDL_FreeSurface(t.pending);
     t = {};
+}
+
+// A spare texture of exactly this size, or a new one; its old pixels are all overwritten
+// before it is drawn.
+SDL_Texture* Renderer::spareTexture(int w, int h) {
+    for (auto it = spareArt_.begin(); it != spareArt_.end(); ++it)
+        if (it->w == w && it->h == h) {
+            SDL_Texture* t = it->texture;
+            spareArt_.erase(it);
+            return t;
+        }
+    ++picturesMade_;
+    return SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
 }
 
 Renderer::Tex& Renderer::adopt(const std::string& name, ArtKind kind, ArtDecoder::Result decoded) {
@@ -274,7 +314,7 @@ Renderer::Tex& Renderer::adopt(const std::string& name, ArtKind kind, ArtDecoder
     t.w = decoded.surface->w;
     t.h = decoded.surface->h;
     t.opaque = decoded.opaque;
-    t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.w, t.h);
+    t.texture = spareTexture(t.w, t.h);
     if (t.texture)
         t.pending = decoded.surface;
     else
@@ -462,11 +502,6 @@ void Renderer::sweepCaches() {
             ++it;
         }
     }
-    std::erase_if(freeLayers_, [&](const Layer& l) {
-        if (frame_ - l.given <= kIdleFrames) return false;
-        destroyTarget(l.texture);
-        return true;
-    });
     for (auto it = pictures_.begin(); it != pictures_.end();) {
         auto owner = it->second.owner.lock();
         if (!owner || owner->removed()) {
@@ -479,7 +514,7 @@ void Renderer::sweepCaches() {
     for (auto it = maskCaches_.begin(); it != maskCaches_.end();) {
         auto owner = it->second.owner.lock();
         if (!owner || owner->removed() || frame_ - it->second.lastDrawn > kIdleFrames) {
-            destroyTarget(it->second.layer.texture);
+            giveLayer(it->second.layer);
             it = maskCaches_.erase(it);
         } else {
             ++it;
@@ -638,7 +673,11 @@ void Renderer::drawImage(DisplayObject& o, const Tex& t, float sx, float sy, flo
     float u0 = sx / float(t.w), v0 = sy / float(t.h), u1 = (sx + sw) / float(t.w), v1 = (sy + sh) / float(t.h);
     SDL_Vertex v[4] = {vtx(m.apply({b.x, b.y}), c, u0, v0), vtx(m.apply({b.x + o.width, b.y}), c, u1, v0),
                        vtx(m.apply({b.x + o.width, b.y + o.height}), c, u1, v1), vtx(m.apply({b.x, b.y + o.height}), c, u0, v1)};
-    geometry(t.texture, v, 4, kQuadIndices, 6, o.blendMode == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    // An opaque picture at full opacity replaces what it covers: blending would read the target
+    // for nothing, and a software renderer pays for every pixel read.
+    SDL_BlendMode mode = o.blendMode == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    if (o.blendMode == BlendMode::Normal && t.opaque && c.a == 255) mode = SDL_BLENDMODE_NONE;
+    geometry(t.texture, v, 4, kQuadIndices, 6, mode);
 }
 
 void Renderer::drawShape(Shape& s, const Affine& m, float a) {
@@ -939,7 +978,7 @@ void Renderer::drawMasked(DisplayObject& o, const Affine& m, float a, const Tex&
 
     MaskCache& cache = maskCaches_[&o];
     if (cache.owner.expired() || cache.owner.lock().get() != &o) {
-        destroyTarget(cache.layer.texture);
+        giveLayer(cache.layer);
         cache = {};
         cache.owner = o.shared_from_this();
     }
@@ -952,10 +991,11 @@ void Renderer::drawMasked(DisplayObject& o, const Affine& m, float a, const Tex&
     bool same = cache.valid && stable && cache.signature == h.value;
     if (!same) {
         if (cache.layer.w < r.w || cache.layer.h < r.h) {
-            destroyTarget(cache.layer.texture);
-            cache.layer = {nullptr, layerStep(r.w), layerStep(r.h)};
-            cache.layer.texture =
-                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, cache.layer.w, cache.layer.h);
+            // A region that grows (a cloud drifting in) grows its layer by half at a time.
+            auto grown = [](int has, int needs, int most) { return has >= needs ? has : std::max(needs, std::min(most, has * 3 / 2)); };
+            int w = grown(cache.layer.w, r.w, outer.w), h = grown(cache.layer.h, r.h, outer.h);
+            giveLayer(cache.layer);
+            cache.layer = takeLayer(w, h);
         }
         Layer maskLayer = cache.layer.texture ? takeLayer(r.w, r.h) : Layer{};
         if (!maskLayer.texture) {

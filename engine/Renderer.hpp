@@ -81,6 +81,8 @@ public:
     size_t textureCount() const { return art_.size(); }
     // Masked objects drawn afresh into their layer since the renderer opened.
     std::uint64_t maskLayersDrawn() const { return maskLayersDrawn_; }
+    // Picture textures made since the renderer opened (a spare one taken is not made).
+    std::uint64_t picturesMade() const { return picturesMade_; }
     // Objects left out of the last frame because an opaque picture covered them.
     int coveredLastFrame() const { return coveredLastFrame_; }
     ArtDecoder& decoder() { return *decoder_; }
@@ -98,7 +100,6 @@ private:
     struct Layer {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;  // its capacity; a region of it from the top-left corner is used
-        unsigned given = 0;  // the frame it was given back to the pool
     };
     // A masked object's last result: its region of the target and what it was drawn from.
     struct MaskCache {
@@ -135,6 +136,7 @@ private:
     void collectNeeds(DisplayObject& o, float alpha, std::vector<std::pair<std::string, ArtKind>>& out);
     void collectNames(DisplayObject& o, std::set<std::pair<std::string, ArtKind>>& out);
     void release(Tex& t);
+    SDL_Texture* spareTexture(int w, int h);
 
     Layer takeLayer(int w, int h);
     void giveLayer(Layer l);
@@ -161,6 +163,10 @@ private:
     std::map<const DisplayObject*, CachedPicture> pictures_;
     std::map<const DisplayObject*, MaskCache> maskCaches_;
     std::vector<Layer> freeLayers_;
+    // Textures of large pictures let go, for the next picture of their size: making one costs a
+    // frame on some drivers, and a new scene's background is mostly the size of the last one's.
+    std::vector<Layer> spareArt_;
+    std::uint64_t picturesMade_ = 0;
     std::uint64_t maskLayersDrawn_ = 0;
     int ordinal_ = 0, cover_ = -1, coveredLastFrame_ = 0;
     double drawMs_ = 0;             // how long a frame takes to draw, smoothed

@@ -540,6 +540,33 @@ TEST_F(RenderTest, TexturesGoWithTheirScenesButThoseOfTheLastLeftStay) {
     EXPECT_TRUE(renderer().holdsTexture("images/hud.png"));
 }
 
+// A large picture let go leaves its texture for the next of its size, which shows its own
+// pixels, never the last one's.
+TEST_F(RenderTest, AReleasedPicturesTextureServesTheNextOfItsSizeWithItsOwnPixels) {
+    const std::pair<const char*, Rgba> pictures[] = {{"images/a.png", {255, 0, 0, 255}},
+                                                    {"images/b.png", {0, 255, 0, 255}},
+                                                    {"images/c.png", {0, 0, 255, 255}},
+                                                    {"images/d.png", {255, 255, 0, 255}}};
+    for (const auto& [name, colour] : pictures) writePng(name, 600, 480, [c = colour](int, int) { return c; });
+    GroupPtr scene;
+    std::uint64_t made = 0;
+    for (const auto& [name, colour] : pictures) {
+        SCOPED_TRACE(name);
+        if (scene) scene->removeSelf();
+        scene = newGroup(&stage());
+        scene->attachScope(Scope::make());
+        auto bg = newImage(scene, name, 320, 240);
+        bg->x = 160;
+        bg->y = 120;
+        made = renderer().picturesMade();
+        steps(1);
+        draw();
+        EXPECT_TRUE(looks(160, 120, colour));
+    }
+    // The last picture came after the first had gone: it took the first one's texture.
+    EXPECT_EQ(renderer().picturesMade(), made);
+}
+
 // A bar held by its left edge grows to the right as its width moves.
 TEST_F(RenderTest, ARectsWidthTransitionGrowsItFromItsAnchor) {
     auto bar = rect(&stage(), 60, 120, 0, 20, {1, 1, 1, 1});
