@@ -4,6 +4,7 @@
 
 #include "core/Hud.hpp"
 #include "core/Sound.hpp"
+#include "scenes/common/Exits.hpp"
 #include "scenes/common/Items.hpp"
 
 namespace qv::scenes {
@@ -41,10 +42,7 @@ void placeShrineOrb(const RunPtr& run, const OrbSocket& socket, const std::share
                      seated->alpha = 1;
                      std::string location = socket.location;
                      transitionTo(glow, {.alpha = 1.0f}, {.time = 500, .onComplete = [run, location] {
-                                                              timerAfter(1000, [run, location] {
-                                                                  --busy;
-                                                                  leave(*run, location, "fade");
-                                                              });
+                                                              leaveWhenDone(run, 1000, location);
                                                           }});
                      if (socket.placedText) popText(socket.placedText);
                  }});

@@ -10,6 +10,7 @@
 #include "core/Sound.hpp"
 #include "scenes/common/ArtSizes.hpp"
 #include "scenes/common/Blocks.hpp"
+#include "scenes/common/Exits.hpp"
 #include "scenes/common/Items.hpp"
 #include "scenes/common/Saved.hpp"
 #include "scenes/common/Sheets.hpp"
@@ -201,10 +202,7 @@ ScenePtr vl_closeup_birdfeeder() {
                                        playSFX("sfx_vl_place_seed_birds");
                                        seed->alpha = 1;
                                        ++busy;
-                                       timerAfter(1000, [run] {
-                                           --busy;
-                                           leave(*run, "vl_birdbalcony");
-                                       });
+                                       leaveWhenDone(run, 1000, "vl_birdbalcony");
                                    }});
                   },
                   unless(birdsFed)});

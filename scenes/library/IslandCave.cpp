@@ -63,10 +63,7 @@ void setShard(const RunPtr& run, const Pedestal& p) {
     ++busy;
     useUpItem(itemMirrorShard, 97, pedestalMirrorPlaced);
     p.withShard->alpha = 1;
-    timerAfter(1000, [run] {
-        --busy;
-        leave(*run, "vl_island2");
-    });
+    leaveWhenDone(run, 1000, "vl_island2");
 }
 
 void touchPedestal(const RunPtr& run, const Pedestal& p) {

@@ -7,6 +7,7 @@
 #include "core/Saves.hpp"
 #include "core/Sound.hpp"
 #include "scenes/common/Blocks.hpp"
+#include "scenes/common/Exits.hpp"
 #include "scenes/library/IslandPuzzles.hpp"
 
 namespace qv::scenes {
@@ -40,10 +41,7 @@ void solve(const RunPtr& run) {
     markHintDone(94);
     setSlot(octopusSolved);
     ++busy;
-    timerAfter(10, [run] {
-        --busy;
-        leave(*run, "vl_island1");
-    });
+    leaveWhenDone(run, 10, "vl_island1");
 }
 
 void swapTiles(const RunPtr& run, Board& b, Tile& touched) {

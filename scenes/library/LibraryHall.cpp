@@ -222,10 +222,7 @@ ScenePtr vl_closeup_bookcase() {
                           return;
                       }
                       ++busy;
-                      timerAfter(1000, [run] {
-                          --busy;
-                          leave(*run, "vl_library1");
-                      });
+                      leaveWhenDone(run, 1000, "vl_library1");
                   }});
     return view.build();
 }

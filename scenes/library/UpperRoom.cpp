@@ -108,10 +108,7 @@ ScenePtr vl_closeup_desk() {
                                            ++busy;
                                            seal->alpha = 1;
                                            playSFX("sfx_vl_wax_seal_open_desk");
-                                           timerAfter(1000, [run] {
-                                               --busy;
-                                               leave(*run, "vl_library2");
-                                           });
+                                           leaveWhenDone(run, 1000, "vl_library2");
                                        }});
                       }
                   }});

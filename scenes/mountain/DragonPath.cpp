@@ -17,7 +17,7 @@
 namespace qv::scenes {
 namespace {
 
-// Sizes of the pictures the Part leaves open, which the art will bring; placeholders stand in.
+// Sizes of pictures the art will bring; placeholders stand in until then.
 constexpr ArtSize kLightning{420, 300};
 constexpr ArtSize kMouth{120, 90};
 constexpr ArtSize kAcorns{90, 70};

@@ -12,7 +12,7 @@
 namespace qv::scenes {
 namespace {
 
-// Sizes of the ending's pictures that the Part leaves open; placeholders stand in until then.
+// Sizes of the ending's pictures, which the art will bring; placeholders stand in until then.
 constexpr ArtSize kCloud{720, 360};
 constexpr ArtSize kBalloon{160, 220};
 

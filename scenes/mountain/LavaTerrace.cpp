@@ -20,7 +20,7 @@
 namespace qv::scenes {
 namespace {
 
-// Sizes of the pictures the Part leaves open, which the art will bring; placeholders stand in.
+// Sizes of pictures the art will bring; placeholders stand in until then.
 constexpr ArtSize kLightning{300, 260};
 constexpr ArtSize kSteps{260, 150};
 constexpr ArtSize kPanel{200, 150};

@@ -20,7 +20,7 @@
 namespace qv::scenes {
 namespace {
 
-// Sizes of the pictures the Part leaves open, which the art will bring; placeholders stand in.
+// Sizes of pictures the art will bring; placeholders stand in until then.
 constexpr ArtSize kCovers{780, 170};
 constexpr ArtSize kGlint{80, 200};
 constexpr ArtSize kBrokenTube{120, 240};

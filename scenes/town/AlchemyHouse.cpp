@@ -194,10 +194,7 @@ void placeGlass(const RunPtr& run, const std::shared_ptr<Image>& glass) {
     playSFX("sfx_vl_place_stained_glass");
     glass->alpha = 1;
     ++busy;
-    timerAfter(1000, [run] {
-        --busy;
-        leave(*run, "vl_alchemy2");
-    });
+    leaveWhenDone(run, 1000, "vl_alchemy2");
 }
 
 ScenePtr vl_closeup_stainedglasswindow() {

@@ -139,10 +139,7 @@ void placeCrystal(const RunPtr& run, const std::shared_ptr<Image>& blue, const s
     blue->alpha = 1;
     crystal->setSequence("fast");
     crystal->play();
-    timerAfter(800, [run] {
-        --busy;
-        leave(*run, "vl_planetarium");
-    });
+    leaveWhenDone(run, 800, "vl_planetarium");
 }
 
 ScenePtr vl_closeup_rainbowcontrols() {

@@ -1,10 +1,12 @@
 // The whole game started headless, with helpers to enter a scene, touch it and find its parts.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/Hud.hpp"
 #include "core/Saves.hpp"
@@ -107,6 +109,18 @@ protected:
         }
         return line;
     }
+    // The promises the prepared state already breaks (slots set without the play before them);
+    // a close at any moment must break none besides.
+    void notePromises() { brokenBefore_ = promises::checkPromises(saves); }
+    void expectPromisesKept() {
+        for (const auto& broken : promises::checkPromises(saves))
+            if (std::find(brokenBefore_.begin(), brokenBefore_.end(), broken) == brokenBefore_.end())
+                ADD_FAILURE() << "closed here, the files break: " << broken;
+    }
+    void closeAndStartAgain() {
+        expectPromisesKept();
+        ASSERT_TRUE(start());
+    }
     static Text* textShowing(const std::string& s) {
         Text* found = nullptr;
         if (Scene* scene = stagehand::currentScene())
@@ -115,6 +129,9 @@ protected:
             });
         return found;
     }
+
+private:
+    std::vector<std::string> brokenBefore_;
 };
 
 }  // namespace qv::test

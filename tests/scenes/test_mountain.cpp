@@ -53,10 +53,6 @@ protected:
         ASSERT_TRUE(hud::controlCentre(control, x, y)) << control;
         tapDevice(x, y);
     }
-    // Closed here, the files keep every promise of the game.
-    void expectPromisesKept() {
-        for (const auto& broken : promises::checkPromises(saves)) ADD_FAILURE() << "closed here, the files break: " << broken;
-    }
 };
 
 // An item given is saved before the slot that says so; an item used leaves after its slot.

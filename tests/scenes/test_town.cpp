@@ -33,19 +33,6 @@ protected:
         tapDevice(x, y);
     }
     bool pagesFileHas(const std::string& key) const { return read("journalpages.txt").find(key) != std::string::npos; }
-
-    // The promises the prepared state already breaks (a few slots set without the play before
-    // them); a close in the middle of a step must break none besides.
-    void notePromises() { brokenBefore_ = promises::checkPromises(saves); }
-    void closeAndStartAgain() {
-        for (const auto& broken : promises::checkPromises(saves))
-            if (std::find(brokenBefore_.begin(), brokenBefore_.end(), broken) == brokenBefore_.end())
-                ADD_FAILURE() << "closed here, the files break: " << broken;
-        ASSERT_TRUE(start());
-    }
-
-private:
-    std::vector<std::string> brokenBefore_;
 };
 
 constexpr float kLeft = 260, kRight = 690;
