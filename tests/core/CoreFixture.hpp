@@ -85,10 +85,18 @@ protected:
         Engine::get().injectTouch(TouchEvent::Ended, x, y);
         steps(1);
     }
-    // Whether the sound was played since the log was last cleared.
-    static bool played(const std::string& key) {
+    // How often the sound was played since the log was last cleared.
+    static int plays(const std::string& key) {
+        int n = 0;
         for (auto& e : Engine::get().audio().log())
-            if (e.op == "play" && e.name == "sounds/" + key + ".wav") return true;
+            if (e.op == "play" && e.name == "sounds/" + key + ".wav") ++n;
+        return n;
+    }
+    static bool played(const std::string& key) { return plays(key) > 0; }
+    // Whether the ambient loop (channel 3) was faded out since the log was last cleared.
+    static bool fadedAmbient() {
+        for (auto& e : Engine::get().audio().log())
+            if (e.op == "fadeOut" && e.channel == 3) return true;
         return false;
     }
     static void tapDesign(float x, float y) {

@@ -36,11 +36,6 @@ protected:
         settle();
         hud::selectItem(itemName(item));
     }
-    static bool fadedAmbient() {
-        for (auto& e : Engine::get().audio().log())
-            if (e.op == "fadeOut" && e.channel == 3) return true;
-        return false;
-    }
 };
 
 }  // namespace qv::test

@@ -43,11 +43,6 @@ protected:
         DisplayObject* o = image(path, nth);
         return o ? o->shared_from_this() : nullptr;
     }
-    static int plays(const std::string& key) {
-        const auto& log = Engine::get().audio().log();
-        return int(std::count_if(log.begin(), log.end(),
-                                 [&](const AudioEvent& e) { return e.op == "play" && e.name == "sounds/" + key + ".wav"; }));
-    }
     static int musicStarts() {
         const auto& log = Engine::get().audio().log();
         return int(std::count_if(log.begin(), log.end(), [](const AudioEvent& e) { return e.op == "play" && e.channel == 1; }));

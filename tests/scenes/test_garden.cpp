@@ -51,11 +51,6 @@ protected:
             });
         return found;
     }
-    static bool fadedChannel3() {
-        for (auto& e : Engine::get().audio().log())
-            if (e.op == "fadeOut" && e.channel == 3) return true;
-        return false;
-    }
     static void tapBack() {
         float x = 0, y = 0;
         ASSERT_TRUE(hud::controlCentre("back", x, y));
@@ -227,16 +222,16 @@ TEST_F(Garden, FountainWaterGoesOnIntoItsCloseUpAndFadesOnTheWayToTheGarden) {
     EXPECT_FALSE(water->isPlaying());
     settle();
     ASSERT_EQ(stagehand::currentSceneName(), "vl_closeup_fountain");
-    EXPECT_FALSE(fadedChannel3());
+    EXPECT_FALSE(fadedAmbient());
     EXPECT_TRUE(audio.isPlaying(3));
     tapBack();
     settle();
     ASSERT_EQ(stagehand::currentSceneName(), "vl_fountain");
-    EXPECT_FALSE(fadedChannel3());
+    EXPECT_FALSE(fadedAmbient());
     EXPECT_FALSE(played("sfx_vl_fountain_water"));  // the same loop went on, not started again
 
     tap(480, 615);
-    EXPECT_TRUE(fadedChannel3());
+    EXPECT_TRUE(fadedAmbient());
     settle();
     EXPECT_EQ(stagehand::currentSceneName(), "vl_garden");
 }

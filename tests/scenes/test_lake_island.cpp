@@ -41,11 +41,6 @@ protected:
         Audio& a = Engine::get().audio();
         return a.isPlaying(3) && a.nameOf(a.playingOn(3)) == kLakeLoop && a.volume(3) > 0;
     }
-    static bool fadedLoop() {
-        for (const AudioEvent& e : Engine::get().audio().log())
-            if (e.channel == 3 && e.op == "fadeOut") return true;
-        return false;
-    }
     static std::vector<Sprite*> sprites() {
         std::vector<Sprite*> found;
         forEachObject(*stagehand::currentScene(), [&](DisplayObject& o) {
@@ -109,7 +104,7 @@ TEST_F(LakeIsland, OarsGoInTheBoatThenEitherWayRowsAcrossMarkingTheFirstTripOnce
         if (t.x == 475) {
             EXPECT_EQ(read("removedhints.txt"), hintsBefore);
         }
-        EXPECT_FALSE(fadedLoop());
+        EXPECT_FALSE(fadedAmbient());
         EXPECT_TRUE(loopPlaying());
     }
 }
@@ -205,7 +200,7 @@ TEST_F(LakeIsland, TheLakeLoopGoesOnIntoTheCloseUpsAndFadesOnTheWayBack) {
         ASSERT_TRUE(loopPlaying());
         Engine::get().audio().clearLog();
         tap(c.x, c.y);
-        EXPECT_EQ(fadedLoop(), c.fades);
+        EXPECT_EQ(fadedAmbient(), c.fades);
         settle();
     }
 }
@@ -396,7 +391,7 @@ TEST_F(LakeIsland, ShoreExitsFadeTheLoopButTheBoatKeepsIt) {
         ASSERT_TRUE(loopPlaying());
         Engine::get().audio().clearLog();
         tap(c.x, c.y);
-        EXPECT_EQ(fadedLoop(), c.fades);
+        EXPECT_EQ(fadedAmbient(), c.fades);
         settle();
         EXPECT_EQ(stagehand::currentSceneName(), c.to);
     }
@@ -604,7 +599,7 @@ TEST_F(LakeIsland, LeavingTheCaveStopsTheDripsAndTheShoreLoopPlaysThroughItsFade
 
     // Back to the shore at once: the cave fades channel 3 as the shore starts its loop there.
     tap(480, 615);
-    EXPECT_TRUE(fadedLoop());
+    EXPECT_TRUE(fadedAmbient());
     Engine::get().audio().clearLog();
     settle();
     ASSERT_EQ(stagehand::currentSceneName(), "vl_island1");

@@ -42,12 +42,6 @@ protected:
         settle();
         hud::selectItem(itemName(item));
     }
-    static int plays(const std::string& key) {
-        int n = 0;
-        for (auto& e : Engine::get().audio().log())
-            if (e.op == "play" && e.name == "sounds/" + key + ".wav") ++n;
-        return n;
-    }
     static void pressHud(const std::string& control) {
         float x, y;
         ASSERT_TRUE(hud::controlCentre(control, x, y)) << control;

@@ -79,10 +79,7 @@ TEST_F(Town, ColourMachinePulledTwiceAtOncePoursOnceAndCountsTheJarFilledFromThe
     EXPECT_EQ(stagehand::currentSceneName(), "vl_closeup_colormachine");
     run(3700);
     EXPECT_EQ(busy, 0);
-    int pours = 0;
-    for (auto& e : Engine::get().audio().log())
-        if (e.op == "play" && e.name == "sounds/sfx_vl_fill_alchemy_bottle.wav") ++pours;
-    EXPECT_EQ(pours, 1);
+    EXPECT_EQ(plays("sfx_vl_fill_alchemy_bottle"), 1);
 
     // Closed in the handle's turn: the jar stands filled on the next visit, the handle is done.
     ASSERT_TRUE(start());
