@@ -18,20 +18,6 @@ namespace {
 // A damaged file may be huge; no real table comes near this many lines.
 constexpr size_t kMaxListLines = 10000;
 
-std::function<void(const std::string&)> gAfterSave;
-
-// Every save file is written through these two.
-bool store(const char* file, const std::vector<std::string>& lines) {
-    bool ok = writeLines(file, lines);
-    if (gAfterSave) gAfterSave(file);
-    return ok;
-}
-bool storeText(const char* file, const std::string& content) {
-    bool ok = writeText(file, content);
-    if (gAfterSave) gAfterSave(file);
-    return ok;
-}
-
 std::optional<std::vector<std::string>> readList(const char* file) {
     auto lines = readLines(file);
     if (lines && lines->size() > kMaxListLines) lines->resize(kMaxListLines);
@@ -119,7 +105,7 @@ const std::unordered_map<std::string, int>& itemIdsOfAllLanguages() {
 void saveUserSettings() {
     std::vector<std::string> lines;
     for (int i = 1; i <= 8; ++i) lines.push_back(userSettings[size_t(i)].toText());
-    store("userdata.txt", lines);
+    writeLines("userdata.txt", lines);
 }
 
 void loadUserSettings() {
@@ -155,7 +141,7 @@ void saveGameData() {
     std::vector<std::string> lines;
     lines.reserve(kGameDataSlots);
     for (int i = 1; i <= kGameDataSlots; ++i) lines.push_back(gameData[size_t(i)].toText());
-    store("gamedata.txt", lines);
+    writeLines("gamedata.txt", lines);
 }
 
 void loadGameData() {
@@ -172,7 +158,7 @@ void loadGameData() {
 
 // ---- inventory.txt -------------------------------------------------------------------------
 
-void saveInventory() { store("inventory.txt", inv); }
+void saveInventory() { writeLines("inventory.txt", inv); }
 
 // Each item once, by its name in the current language, the journal first: names of another
 // language (a kill during a language change) are taken as their items, unknown ones dropped.
@@ -197,7 +183,7 @@ int itemIdInAnyLanguage(const std::string& name) {
 
 // ---- journalpages.txt ----------------------------------------------------------------------
 
-void saveUnlockedJournalPages() { store("journalpages.txt", unlockedJournalPages); }
+void saveUnlockedJournalPages() { writeLines("journalpages.txt", unlockedJournalPages); }
 
 void loadUnlockedJournalPages() {
     auto lines = readList("journalpages.txt");
@@ -213,7 +199,7 @@ void loadUnlockedJournalPages() {
 
 // ---- maplocations.txt ----------------------------------------------------------------------
 
-void saveUnlockedMapLocations() { store("maplocations.txt", unlockedMapLocations); }
+void saveUnlockedMapLocations() { writeLines("maplocations.txt", unlockedMapLocations); }
 
 void loadUnlockedMapLocations() {
     auto lines = readList("maplocations.txt");
@@ -241,7 +227,7 @@ void saveRemovedHints() {
     // Always the game's own hint count, whatever table is loaded: hints never written stay pending.
     std::vector<std::string> lines;
     for (size_t i = 1; i <= size_t(kHintCount); ++i) lines.push_back(i < removedHints.size() && removedHints[i] == 0 ? "0" : "1");
-    if (!store("removedhints.txt", lines)) return;
+    if (!writeLines("removedhints.txt", lines)) return;
     if (hintTimeRemaining == 0) {
         if (int p = firstPendingHint()) {
             currentHint = p;
@@ -269,7 +255,7 @@ void loadRemovedHints() {
 
 // ---- hinttimeremaining.txt and currenthint.txt ---------------------------------------------
 
-void saveHintTimeRemaining() { storeText("hinttimeremaining.txt", formatNumber(hintTimeRemaining)); }
+void saveHintTimeRemaining() { writeText("hinttimeremaining.txt", formatNumber(hintTimeRemaining)); }
 
 void loadHintTimeRemaining() {
     bool missing = false;
@@ -286,7 +272,7 @@ void loadHintTimeRemaining() {
     }
 }
 
-void saveCurrentHint() { storeText("currenthint.txt", std::to_string(currentHint)); }
+void saveCurrentHint() { writeText("currenthint.txt", std::to_string(currentHint)); }
 
 void loadCurrentHint() {
     bool missing = false;
@@ -327,6 +313,5 @@ bool loadHintsText() {
     return true;
 }
 
-void setAfterSaveHookForTest(std::function<void(const std::string& file)> hook) { gAfterSave = std::move(hook); }
 
 }  // namespace qv

@@ -1,7 +1,6 @@
 // The eight save files: one per shared table, rewritten whole whenever the table changes.
 #pragma once
 
-#include <functional>
 #include <string>
 
 namespace qv {
@@ -37,9 +36,5 @@ bool loadInventoryNames();
 // The id of an item name in the current language or, failing that, in any of the 17 (a satchel
 // written just before a kill in the middle of a language change); 0 for a name of no item.
 int itemIdInAnyLanguage(const std::string& name);
-
-// For tests: called after each save file is written, with the file's name. A kill injected
-// there leaves the folder as it is at that moment.
-void setAfterSaveHookForTest(std::function<void(const std::string& file)> hook);
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 
 #include "core/NewGame.hpp"
 #include "core/Saves.hpp"
+#include "engine/Files.hpp"
 #include "scenes/common/Blocks.hpp"
 #include "scenes/common/Items.hpp"
 #include "tests/scenes/SceneFixture.hpp"
@@ -35,14 +36,17 @@ protected:
     // after that write leaves on the disk.
     std::vector<fs::path> snapshotsOf(const std::function<void()>& step) {
         std::vector<fs::path> shots;
-        setAfterSaveHookForTest([&](const std::string&) {
+        // The folder is synced once the new file stands in place under its name.
+        setWriteHookForTest([&](WriteStep at, const fs::path&) {
+            if (at != WriteStep::FsyncFolder) return true;
             fs::path shot = saves.string() + "-kill" + std::to_string(shots.size());
             fs::remove_all(shot);
             fs::copy(saves, shot);
             shots.push_back(shot);
+            return true;
         });
         step();
-        setAfterSaveHookForTest(nullptr);
+        setWriteHookForTest({});
         return shots;
     }
     // Starts the game again from a snapshot, as the next launch after the kill does.
