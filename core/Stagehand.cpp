@@ -43,6 +43,7 @@ void resetView(Group& v) {
 
 void finishSceneChange() {
     resetView(*currentView);
+    currentView->drawFromCache = false;
     currentView->clear();  // the old scene, children last to first; its scope dies with it
     if (g_incoming) currentView->insert(g_incoming);
     g_incoming.reset();
@@ -66,19 +67,23 @@ void loadNextScene(const SceneFactory& factory) {
 }
 
 void runEffect(const std::string& effect, const EffectArgs& args, const SceneFactory& factory) {
+    if (effect == "fade" || effect == "fadetocolor") currentView->drawFromCache = true;  // it stays still beneath
     if (effect == "fade") {
         nextView->alpha = 0;
         loadNextScene(factory);
+        Engine::get().showSoon(nextView);
         transitionTo(nextView, {.alpha = 1.0f}, {.time = 800, .delay = 200, .easing = Easing::Linear, .onComplete = finishSceneChange});
     } else if (effect == "zoomAndFade") {
         nextView->alpha = 0;
         loadNextScene(factory);
+        Engine::get().showSoon(nextView);
         transitionTo(currentView, {.x = -args.x, .y = -args.y, .xScale = 2.0f, .yScale = 2.0f},
                      {.time = 800, .delay = 200, .easing = Easing::Linear});
         transitionTo(nextView, {.alpha = 1.0f}, {.time = 800, .delay = 200, .easing = Easing::Linear, .onComplete = finishSceneChange});
     } else if (effect == "fadetocolor") {
         nextView->alpha = 0;
         loadNextScene(factory);
+        Engine::get().showSoon(nextView);
         float w = 3 * float(deviceWidth) / g_fitScale, h = 3 * float(deviceHeight) / g_fitScale;
         auto cover = newRect(effectView.get(), 480, 320, w, h);
         if (args.color == "white")

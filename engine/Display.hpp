@@ -70,6 +70,9 @@ public:
     bool isVisible = true;
     bool isHitTestable = false;      // takes touches while invisible (alpha 0 or isVisible false)
     BlendMode blendMode = BlendMode::Normal;
+    // A group drawn into a picture of its own and composed from it while nothing in it changes
+    // (a scene held still under the one fading in). Ignored below full opacity.
+    bool drawFromCache = false;
     Color fill{1, 1, 1, 1};          // rectangles and circles: the fill; images and sprites: the tint
     Color stroke{0, 0, 0, 0};
     float strokeWidth = 0;

@@ -378,6 +378,10 @@ void Engine::sceneLeaving(DisplayObject& scene) {
     sweepSoon_ = true;
 }
 
+void Engine::showSoon(const GroupPtr& group) {
+    if (renderer_) renderer_->showSoon(group);
+}
+
 void Engine::advanceSprites() {
     for (auto& w : g_sprites)
         if (auto s = w.lock()) s->advance(g_now);

@@ -138,6 +138,8 @@ public:
     std::uint64_t heldFrameCount() const { return heldTotal_; }
     // The display list tells of a scene being destroyed: its art is kept for a walk back.
     void sceneLeaving(DisplayObject& scene);
+    // A group at opacity 0 that is about to fade in: the renderer readies what it will need.
+    void showSoon(const GroupPtr& group);
     bool hasRenderer() const { return bool(renderer_); }
     void requestQuit() { quit_ = true; }
     std::uint64_t frameCount() const { return frames_; }

@@ -68,7 +68,9 @@ Renderer::~Renderer() {
     for (auto& [k, t] : art_) release(t);
     for (auto& [k, t] : labels_) SDL_DestroyTexture(t.texture);
     for (auto& [k, p] : pictures_) SDL_DestroyTexture(p.texture);
-    for (auto& [k, c] : maskCaches_) SDL_DestroyTexture(c.layer.texture);
+    for (auto& [k, c] : maskCaches_)
+        if (c.layer.texture != fadeLayer_.texture) SDL_DestroyTexture(c.layer.texture);
+    if (fadeLayer_.texture) SDL_DestroyTexture(fadeLayer_.texture);
     for (auto& l : freeLayers_) SDL_DestroyTexture(l.texture);
     for (auto& l : spareArt_) SDL_DestroyTexture(l.texture);
     if (white_) SDL_DestroyTexture(white_);
@@ -123,6 +125,11 @@ bool Renderer::open(int w, int h, bool headless, bool vsync) {
         void* detach = SDL_GL_GetProcAddress("glFramebufferTexture2DEXT");
         if (!detach) detach = SDL_GL_GetProcAddress("glFramebufferTexture2D");
         detachTexture_ = reinterpret_cast<void (*)(unsigned, unsigned, unsigned, unsigned, int)>(detach);
+    }
+    // Made now, since making a layer this size can take longer than a frame.
+    if (customBlend_) {
+        fadeLayer_ = takeLayer(width_, height_);
+        fadeLayerInUse_ = false;
     }
     return true;
 }
@@ -207,21 +214,31 @@ Renderer::Layer Renderer::takeLayer(int w, int h) {
         return l;
     }
     Layer l{nullptr, layerStep(w, width_), layerStep(h, height_)};
+    ++layersMade_;
     l.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, l.w, l.h);
+    // A layer is only ever drawn a texel to a pixel: filtering would cost and change nothing.
+    if (l.texture) SDL_SetTextureScaleMode(l.texture, SDL_ScaleModeNearest);
     return l;
 }
 
 void Renderer::giveLayer(Layer l) {
     if (!l.texture) return;
+    if (l.texture == fadeLayer_.texture) {
+        fadeLayerInUse_ = false;
+        return;
+    }
     freeLayers_.push_back(l);
     auto held = [&] {
         size_t bytes = 0;
         for (const Layer& f : freeLayers_) bytes += bytesOf(f.w, f.h);
         return bytes;
     };
+    // The smallest go first, as with spare pictures.
     while (freeLayers_.size() > kFreeLayersKept || (freeLayers_.size() > 1 && held() > kSpareScreens * bytesOf(width_, height_))) {
-        destroyTarget(freeLayers_.front().texture);
-        freeLayers_.erase(freeLayers_.begin());
+        auto smallest = std::min_element(freeLayers_.begin(), freeLayers_.end(),
+                                         [](const Layer& a, const Layer& b) { return bytesOf(a.w, a.h) < bytesOf(b.w, b.h); });
+        destroyTarget(smallest->texture);
+        freeLayers_.erase(smallest);
     }
 }
 
@@ -242,7 +259,7 @@ void Renderer::geometry(SDL_Texture* tex, const SDL_Vertex* v, int n, const int*
     SDL_RenderGeometry(renderer_, tex, v, n, idx, ni);
 }
 
-void Renderer::composite(const Layer& layer, const SDL_Rect& r, float alpha, BlendMode blend) {
+void Renderer::composite(const Layer& layer, const SDL_Rect& r, float alpha, BlendMode blend, bool opaque) {
     // Without custom modes the plain blend multiplies by alpha itself, so the vertex colour stays straight
     // (and multiplyByMaskOnCpu leaves its layer straight too).
     SDL_Color c = vertexColor({1, 1, 1, 1}, alpha, customBlend_);
@@ -251,6 +268,7 @@ void Renderer::composite(const Layer& layer, const SDL_Rect& r, float alpha, Ble
     SDL_Vertex q[4] = {vtx({x0, y0}, c, 0, 0), vtx({x1, y0}, c, u, 0), vtx({x1, y1}, c, u, v), vtx({x0, y1}, c, 0, v)};
     SDL_BlendMode mode = customBlend_ ? (blend == BlendMode::Add ? premultipliedAdd_ : premultiplied_)
                                       : (blend == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    if (opaque && blend == BlendMode::Normal && c.a == 255) mode = SDL_BLENDMODE_NONE;
     geometry(layer.texture, q, 4, kQuadIndices, 6, mode);
 }
 
@@ -278,20 +296,33 @@ void trimHeap() {
 }  // namespace
 
 void Renderer::release(Tex& t) {
-    if (t.texture && !t.placeholder && bytesOf(t.w, t.h) >= kSparePictureLeast) {
-        spareArt_.push_back({t.texture, t.w, t.h});
-        size_t bytes = 0;
-        for (const Layer& l : spareArt_) bytes += bytesOf(l.w, l.h);
-        while (spareArt_.size() > 1 && bytes > kSparePictureScreens * bytesOf(width_, height_)) {
-            bytes -= bytesOf(spareArt_.front().w, spareArt_.front().h);
-            SDL_DestroyTexture(spareArt_.front().texture);
-            spareArt_.erase(spareArt_.begin());
-        }
-    } else if (t.texture) {
+    for (SDL_Texture* band : t.bands) spare(band, t.w, t.bandRows + 2);
+    if (!t.bands.empty())
+        t.texture = nullptr;
+    else if (t.placeholder)
         SDL_DestroyTexture(t.texture);
-    }
+    else if (t.texture)
+        spare(t.texture, t.w, t.h);
     if (t.pending) SDL_FreeSurface(t.pending);
     t = {};
+}
+
+void Renderer::spare(SDL_Texture* texture, int w, int h) {
+    if (bytesOf(w, h) >= kSparePictureLeast) {
+        spareArt_.push_back({texture, w, h});
+        size_t bytes = 0;
+        for (const Layer& l : spareArt_) bytes += bytesOf(l.w, l.h);
+        // Over the bound the smallest go first: the time a picture takes to make grows with its size.
+        while (spareArt_.size() > 1 && bytes > kSparePictureScreens * bytesOf(width_, height_)) {
+            auto smallest = std::min_element(spareArt_.begin(), spareArt_.end(),
+                                             [](const Layer& a, const Layer& b) { return bytesOf(a.w, a.h) < bytesOf(b.w, b.h); });
+            bytes -= bytesOf(smallest->w, smallest->h);
+            SDL_DestroyTexture(smallest->texture);
+            spareArt_.erase(smallest);
+        }
+    } else {
+        SDL_DestroyTexture(texture);
+    }
 }
 
 // A spare texture of exactly this size, or a new one; its old pixels are all overwritten
@@ -314,6 +345,11 @@ Renderer::Tex& Renderer::adopt(const std::string& name, ArtKind kind, ArtDecoder
     t.w = decoded.surface->w;
     t.h = decoded.surface->h;
     t.opaque = decoded.opaque;
+    if (bytesOf(t.w, t.h) > 2 * bandBytes_) {
+        t.bandRows = std::max(1, int(bandBytes_ / bytesOf(t.w, 1)));  // its bands are made as it is uploaded
+        t.pending = decoded.surface;
+        return t;
+    }
     t.texture = spareTexture(t.w, t.h);
     if (t.texture)
         t.pending = decoded.surface;
@@ -322,9 +358,40 @@ Renderer::Tex& Renderer::adopt(const std::string& name, ArtKind kind, ArtDecoder
     return t;
 }
 
+// Makes and fills bands until the deadline; true once the whole picture is up. A band that
+// cannot be made leaves the picture unloaded, to be drawn as a missing one.
+bool Renderer::uploadBands(Tex& t, std::uint64_t deadline, bool atLeastOne) {
+    const int rows = t.bandRows, count = (t.h + rows - 1) / rows;
+    const auto* pixels = static_cast<const Uint8*>(t.pending->pixels);
+    const int pitch = t.pending->pitch;
+    auto row = [&](int y) { return pixels + std::ptrdiff_t(std::clamp(y, 0, t.h - 1)) * pitch; };
+    for (bool first = true; int(t.bands.size()) < count; first = false) {
+        std::uint64_t start = ticksNow();
+        if (!(first && atLeastOne) && (start >= deadline || deadline - start < bandTicks_)) return false;
+        SDL_Texture* band = spareTexture(t.w, rows + 2);
+        if (!band) {
+            release(t);
+            return true;
+        }
+        const int top = int(t.bands.size()) * rows, n = std::min(rows, t.h - top);
+        SDL_Rect above{0, 0, t.w, 1}, inner{0, 1, t.w, n}, below{0, n + 1, t.w, 1};
+        SDL_UpdateTexture(band, &above, row(top - 1), pitch);
+        SDL_UpdateTexture(band, &inner, row(top), pitch);
+        SDL_UpdateTexture(band, &below, row(top + n), pitch);
+        t.bands.push_back(band);
+        std::uint64_t took = ticksNow() - start;
+        bandTicks_ = bandTicks_ == 0 ? took : (bandTicks_ * 7 + took) / 8;
+    }
+    t.texture = t.bands.front();
+    SDL_FreeSurface(t.pending);
+    t.pending = nullptr;
+    return true;
+}
+
 // Uploads strips of rows until the deadline; true once the whole picture is up.
 bool Renderer::upload(Tex& t, std::uint64_t deadline, bool atLeastOneStrip) {
     if (!t.pending) return true;
+    if (t.bandRows > 0) return uploadBands(t, deadline, atLeastOneStrip);
     const int rows = std::max(1, kStripPixels / std::max(1, t.w));
     const auto* pixels = static_cast<const Uint8*>(t.pending->pixels);
     for (bool first = true; t.rowsDone < t.h; first = false) {
@@ -449,17 +516,39 @@ bool Renderer::prepare(DisplayObject& root, bool holding) {
             adopt(name, kind, decoder_->take(name, Assets::find(name), kind));
             it = art_.find({name, kind});
         }
-        if (!upload(it->second, deadline, first)) ready = false;
+        // A held frame that still had to upload what is shown holds once more, so that the
+        // frame that shows it has only drawing to do.
+        const bool was = it->second.pending != nullptr;
+        if (!upload(it->second, deadline, first) || (holding && was)) ready = false;
         first = false;
     }
     // Then, ahead of need, what the workers finished for objects not shown yet, and strips of
-    // pictures begun earlier.
+    // pictures begun earlier: at least a strip or a band a frame, which a short budget would
+    // otherwise never fit.
+    bool onePiece = true;
     for (const auto& [name, kind] : decoder_->readyNames()) {
-        if (ticksNow() >= deadline) break;
-        if (!art_.count({name, kind})) upload(adopt(name, kind, decoder_->take(name, Assets::find(name), kind)), deadline, false);
+        if (!onePiece && ticksNow() >= deadline) break;
+        if (!art_.count({name, kind})) {
+            upload(adopt(name, kind, decoder_->take(name, Assets::find(name), kind)), deadline, onePiece);
+            onePiece = false;
+        }
     }
-    for (auto& [key, t] : art_)
-        if (t.pending && !upload(t, deadline, false)) break;
+    for (auto& [key, t] : art_) {
+        if (!t.pending) continue;
+        if (!upload(t, deadline, onePiece)) break;
+        onePiece = false;
+    }
+    if (auto soon = showSoon_.lock(); soon && !soon->removed() && soon->alpha <= 0) {
+        // Not in the frames that build the scene and picture the one it replaces; and a layer a frame.
+        if (frame_ < showSoonFrame_ + 2) return ready;
+        Affine m;
+        for (DisplayObject* o = soon.get(); o; o = o->parent()) m = o->localTransform() * m;
+        const auto made = layersMade_;
+        for (const auto& c : static_cast<Group&>(*soon).children())
+            if (layersMade_ == made) warmLayers(*c, m);
+    } else {
+        showSoon_.reset();
+    }
     return ready;
 }
 
@@ -548,7 +637,7 @@ void Renderer::draw(DisplayObject& root, bool present) {
 // Each object drawn on the screen as a whole (a masked one, a hidden one's outlines, anything
 // but a group) takes the next number; those numbered below the cover are hidden by it.
 bool Renderer::covered() {
-    if (targets_.size() != 1) return false;
+    if (targets_.size() != coverDepth_) return false;
     if (ordinal_++ >= cover_) return false;
     ++coveredLastFrame_;
     return true;
@@ -565,6 +654,13 @@ void Renderer::findCover(DisplayObject& o, const Affine& parent, float alpha, in
     }
     if (MaskState* mk = o.mask(); mk && maskTexture(mk->image)) {
         ++ordinal;
+        return;
+    }
+    if (drawsFromCache(o, m, a)) {
+        // Drawn whole from its picture, which is opaque where something inside covers the view.
+        int mine = ordinal++, inner = 0, within = -1;
+        for (const auto& c : static_cast<Group&>(o).children()) findCover(*c, m, a, inner, within);
+        if (within >= 0) cover = mine;
         return;
     }
     if (o.kind == DisplayObject::Kind::Group) {
@@ -608,6 +704,10 @@ void Renderer::drawObject(DisplayObject& o, const Affine& parent, float alpha) {
             if (!covered()) drawMasked(o, m, a, *mt);
             return;
         }
+    }
+    if (drawsFromCache(o, m, a)) {
+        if (!covered()) drawCached(o, m, a);
+        return;
     }
     if (o.kind != DisplayObject::Kind::Group && covered()) return;
     drawContent(o, m, a);
@@ -670,14 +770,46 @@ void Renderer::drawImage(DisplayObject& o, const Tex& t, float sx, float sy, flo
     if (!t.texture || t.w <= 0 || t.h <= 0) return;
     Vec2 b = o.boxOrigin();
     SDL_Color c = vertexColor(o.fill, a, false);
-    float u0 = sx / float(t.w), v0 = sy / float(t.h), u1 = (sx + sw) / float(t.w), v1 = (sy + sh) / float(t.h);
-    SDL_Vertex v[4] = {vtx(m.apply({b.x, b.y}), c, u0, v0), vtx(m.apply({b.x + o.width, b.y}), c, u1, v0),
-                       vtx(m.apply({b.x + o.width, b.y + o.height}), c, u1, v1), vtx(m.apply({b.x, b.y + o.height}), c, u0, v1)};
+    const Vec2 q[4] = {m.apply({b.x, b.y}), m.apply({b.x + o.width, b.y}), m.apply({b.x + o.width, b.y + o.height}),
+                       m.apply({b.x, b.y + o.height})};
     // An opaque picture at full opacity replaces what it covers: blending would read the target
     // for nothing, and a software renderer pays for every pixel read.
     SDL_BlendMode mode = o.blendMode == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     if (o.blendMode == BlendMode::Normal && t.opaque && c.a == 255) mode = SDL_BLENDMODE_NONE;
-    geometry(t.texture, v, 4, kQuadIndices, 6, mode);
+    drawPicture(t, q, sx, sy, sw, sh, c, mode);
+}
+
+void Renderer::drawPicture(const Tex& t, const Vec2 q[4], float sx, float sy, float sw, float sh, SDL_Color c, SDL_BlendMode mode) {
+    const float u0 = sx / float(t.w), u1 = (sx + sw) / float(t.w);
+    if (t.bands.empty()) {
+        const float v0 = sy / float(t.h), v1 = (sy + sh) / float(t.h);
+        SDL_Vertex v[4] = {vtx(q[0], c, u0, v0), vtx(q[1], c, u1, v0), vtx(q[2], c, u1, v1), vtx(q[3], c, u0, v1)};
+        geometry(t.texture, v, 4, kQuadIndices, 6, mode);
+        return;
+    }
+    // Each band draws the rows of the source it holds, between edges shared with its neighbours.
+    auto edge = [&](float y, Vec2& left, Vec2& right) {
+        if (y <= sy) {
+            left = q[0], right = q[1];
+        } else if (y >= sy + sh) {
+            left = q[3], right = q[2];
+        } else {
+            float f = (y - sy) / sh;
+            left = {q[0].x + (q[3].x - q[0].x) * f, q[0].y + (q[3].y - q[0].y) * f};
+            right = {q[1].x + (q[2].x - q[1].x) * f, q[1].y + (q[2].y - q[1].y) * f};
+        }
+    };
+    const float rows = float(t.bandRows), texRows = rows + 2;
+    for (size_t k = 0; k < t.bands.size(); ++k) {
+        const float top = float(k) * rows, y0 = std::max(sy, top), y1 = std::min(sy + sh, top + rows);
+        if (y1 <= y0) continue;
+        Vec2 l0, r0, l1, r1;
+        edge(y0, l0, r0);
+        edge(y1, l1, r1);
+        const float v0 = (y0 - top + 1) / texRows, v1 = (y1 - top + 1) / texRows;
+        SDL_Vertex v[4] = {vtx(l0, c, u0, v0), vtx(r0, c, u1, v0), vtx(r1, c, u1, v1), vtx(l1, c, u0, v1)};
+        geometry(t.bands[k], v, 4, kQuadIndices, 6, mode);
+    }
 }
 
 void Renderer::drawShape(Shape& s, const Affine& m, float a) {
@@ -762,7 +894,10 @@ void Renderer::drawText(Text& t, const Affine& m, float a) {
         pic.version = t.version();
     }
     if (!pic.texture) return;
-    Tex tex{pic.texture, pic.w, pic.h};
+    Tex tex;
+    tex.texture = pic.texture;
+    tex.w = pic.w;
+    tex.h = pic.h;
     drawImage(t, tex, 0, 0, float(pic.w), float(pic.h), m, a);
 }
 
@@ -871,6 +1006,17 @@ bool extendBounds(DisplayObject& o, const Affine& m, Box& box) {
     return true;
 }
 
+// The whole pixels of a w x h target that a box touches, with a pixel's margin.
+SDL_Rect regionOf(const Box& box, int w, int h) {
+    auto clampTo = [](float v, int hi) { return std::isfinite(v) ? std::clamp(int(v), 0, hi) : 0; };
+    SDL_Rect r;
+    r.x = clampTo(std::floor(box.x0) - 1, w);
+    r.y = clampTo(std::floor(box.y0) - 1, h);
+    r.w = clampTo(std::ceil(box.x1) + 1, w) - r.x;
+    r.h = clampTo(std::ceil(box.y1) + 1, h) - r.y;
+    return r;
+}
+
 // FNV-1a over what decides a masked object's picture.
 struct Hasher {
     std::uint64_t value = 1469598103934665603ull;
@@ -948,34 +1094,7 @@ bool hashContent(DisplayObject& o, Hasher& h, bool root) {
 
 }  // namespace
 
-void Renderer::drawMasked(DisplayObject& o, const Affine& m, float a, const Tex& mask) {
-    const TargetState outer = targets_.back();
-    // The mask stands about the object's centre (a group's origin); nothing shows outside it.
-    MaskState& ms = *o.mask();
-    Vec2 b = o.boxOrigin();
-    Vec2 centre = o.kind == DisplayObject::Kind::Group ? Vec2{0, 0} : Vec2{b.x + o.width / 2, b.y + o.height / 2};
-    float mw = ms.width > 0 ? ms.width : float(mask.w), mh = ms.height > 0 ? ms.height : float(mask.h);
-    Affine mm = m * Affine::translate(centre.x + ms.x, centre.y + ms.y) * Affine::rotation(ms.rotation) *
-                Affine::scaling(ms.xScale, ms.yScale);
-    const Vec2 mq[4] = {mm.apply({-mw / 2, -mh / 2}), mm.apply({mw / 2, -mh / 2}), mm.apply({mw / 2, mh / 2}),
-                        mm.apply({-mw / 2, mh / 2})};
-
-    // The layer covers only where both the mask and the content lie, within the target.
-    Box maskBox, contentBox;
-    for (Vec2 p : mq) maskBox.add(p);
-    Box box = maskBox;
-    if (extendBounds(o, m, contentBox)) {
-        box.x0 = std::max(box.x0, contentBox.x0), box.y0 = std::max(box.y0, contentBox.y0);
-        box.x1 = std::min(box.x1, contentBox.x1), box.y1 = std::min(box.y1, contentBox.y1);
-    }
-    auto clampTo = [](float v, int hi) { return std::isfinite(v) ? std::clamp(int(v), 0, hi) : 0; };
-    SDL_Rect r;
-    r.x = clampTo(std::floor(box.x0) - 1, outer.w);
-    r.y = clampTo(std::floor(box.y0) - 1, outer.h);
-    r.w = clampTo(std::ceil(box.x1) + 1, outer.w) - r.x;
-    r.h = clampTo(std::ceil(box.y1) + 1, outer.h) - r.y;
-    if (r.w <= 0 || r.h <= 0) return;
-
+Renderer::MaskCache& Renderer::cacheOf(DisplayObject& o) {
     MaskCache& cache = maskCaches_[&o];
     if (cache.owner.expired() || cache.owner.lock().get() != &o) {
         giveLayer(cache.layer);
@@ -983,6 +1102,154 @@ void Renderer::drawMasked(DisplayObject& o, const Affine& m, float a, const Tex&
         cache.owner = o.shared_from_this();
     }
     cache.lastDrawn = frame_;
+    return cache;
+}
+
+// Makes the cache's layer hold r; false when no layer can be had.
+bool Renderer::fitLayer(MaskCache& cache, const SDL_Rect& r, const TargetState& outer) {
+    if (cache.layer.w < r.w || cache.layer.h < r.h) {
+        // A region that grows (a cloud drifting in) grows its layer by half at a time.
+        auto grown = [](int has, int needs, int most) { return has >= needs ? has : std::max(needs, std::min(most, has * 3 / 2)); };
+        int w = grown(cache.layer.w, r.w, outer.w), h = grown(cache.layer.h, r.h, outer.h);
+        giveLayer(cache.layer);
+        cache.layer = takeLayer(w, h);
+    }
+    return cache.layer.texture != nullptr;
+}
+
+// Composing a layer premultiplied needs the custom blend modes; a group at partial opacity
+// drawn whole would show less of its overlapping parts than drawn piece by piece. A group
+// is drawn from its picture once what it shows has stood still for a frame: drawn piece by
+// piece until then, so that content that changes every frame costs no more than it did, and
+// the frame that asks for the picture first does not also make it.
+bool Renderer::drawsFromCache(DisplayObject& o, const Affine& m, float a) {
+    if (!o.drawFromCache || o.kind != DisplayObject::Kind::Group || !customBlend_ || a < 254.5f / 255.0f) return false;
+    MaskCache& cache = cacheOf(o);
+    if (cache.lastLooked != frame_) {
+        Box box;
+        const TargetState outer = targets_.back();
+        cache.region = extendBounds(o, m, box) ? regionOf(box, outer.w, outer.h) : SDL_Rect{0, 0, outer.w, outer.h};
+        Hasher h;
+        h.add(m);
+        h.add(cache.region.x), h.add(cache.region.y), h.add(cache.region.w), h.add(cache.region.h);
+        bool stable = hashContent(o, h, true);
+        cache.use = stable && cache.seen == h.value && cache.region.w > 0 && cache.region.h > 0;
+        cache.seen = h.value;
+        cache.lastLooked = frame_;
+    }
+    return cache.use;
+}
+
+void Renderer::drawCached(DisplayObject& o, const Affine& m, float a) {
+    const TargetState outer = targets_.back();
+    MaskCache& cache = cacheOf(o);
+    const SDL_Rect r = cache.region;
+    if (!cache.valid || cache.signature != cache.seen) {
+        const bool whole = targets_.size() == 1 && r.x == 0 && r.y == 0 && r.w == width_ && r.h == height_;
+        if (whole && fadeLayer_.texture && !fadeLayerInUse_ && cache.layer.texture != fadeLayer_.texture) {
+            giveLayer(cache.layer);
+            cache.layer = fadeLayer_;
+            fadeLayerInUse_ = true;
+        }
+        if (!fitLayer(cache, r, outer)) {
+            cache.valid = false;
+            drawContent(o, m, a);
+            return;
+        }
+        // What a cover inside hides is left out here too: it may never have been drawn, and
+        // its art never loaded.
+        int inner = 0, within = -1;
+        for (const auto& c : static_cast<Group&>(o).children()) findCover(*c, m, 1, inner, within);
+        const int ordinal = ordinal_, cover = cover_;
+        const size_t depth = coverDepth_;
+        targets_.push_back({cache.layer.texture, r.w, r.h});
+        ordinal_ = 0, cover_ = within, coverDepth_ = targets_.size();
+        SDL_SetRenderTarget(renderer_, cache.layer.texture);
+        clearRegion(r.w, r.h);
+        drawContent(o, Affine::translate(-float(r.x), -float(r.y)) * m, 1);
+        targets_.pop_back();
+        ordinal_ = ordinal, cover_ = cover, coverDepth_ = depth;
+        cache.opaque = within >= 0 && targets_.size() == 1 && r.x == 0 && r.y == 0 && r.w == outer.w && r.h == outer.h;
+        cache.signature = cache.seen;
+        cache.valid = true;
+        ++cachedGroupsDrawn_;
+    }
+    SDL_SetRenderTarget(renderer_, outer.texture);
+    composite(cache.layer, r, a, o.blendMode, cache.opaque);
+}
+
+// The mask's corners and the region of the target a masked object's layer covers: where both
+// the mask and the content lie.
+SDL_Rect Renderer::maskedRegion(DisplayObject& o, const Affine& m, const Tex& mask, int w, int h, Vec2 mq[4]) {
+    // The mask stands about the object's centre (a group's origin); nothing shows outside it.
+    MaskState& ms = *o.mask();
+    Vec2 b = o.boxOrigin();
+    Vec2 centre = o.kind == DisplayObject::Kind::Group ? Vec2{0, 0} : Vec2{b.x + o.width / 2, b.y + o.height / 2};
+    float mw = ms.width > 0 ? ms.width : float(mask.w), mh = ms.height > 0 ? ms.height : float(mask.h);
+    Affine mm = m * Affine::translate(centre.x + ms.x, centre.y + ms.y) * Affine::rotation(ms.rotation) *
+                Affine::scaling(ms.xScale, ms.yScale);
+    mq[0] = mm.apply({-mw / 2, -mh / 2}), mq[1] = mm.apply({mw / 2, -mh / 2});
+    mq[2] = mm.apply({mw / 2, mh / 2}), mq[3] = mm.apply({-mw / 2, mh / 2});
+    Box maskBox, contentBox;
+    for (int i = 0; i < 4; ++i) maskBox.add(mq[i]);
+    Box box = maskBox;
+    if (extendBounds(o, m, contentBox)) {
+        box.x0 = std::max(box.x0, contentBox.x0), box.y0 = std::max(box.y0, contentBox.y0);
+        box.x1 = std::min(box.x1, contentBox.x1), box.y1 = std::min(box.y1, contentBox.y1);
+    }
+    return regionOf(box, w, h);
+}
+
+void Renderer::showSoon(const GroupPtr& group) {
+    showSoon_ = group;
+    showSoonFrame_ = frame_;
+}
+
+// The masked objects of a group about to be shown get their layers now, so that the first
+// frame showing them makes none: making a layer can take longer than a frame.
+void Renderer::warmLayers(DisplayObject& o, const Affine& parent) {
+    if (o.removed() || !o.isVisible || o.alpha <= 0) return;
+    Affine m = parent * o.localTransform();
+    if (MaskState* mk = o.mask()) {
+        // The mask's size is enough: its picture may still be on its way.
+        Tex size;
+        Vec2 natural = Assets::imageSize(mk->image);
+        size.w = int(natural.x), size.h = int(natural.y);
+        if (size.w > 0 && size.h > 0) {
+            Vec2 mq[4];
+            SDL_Rect r = maskedRegion(o, m, size, width_, height_, mq);
+            MaskCache& cache = cacheOf(o);
+            if (r.w > 0 && r.h > 0 && (cache.layer.w < r.w || cache.layer.h < r.h)) {
+                // Cleared once, so that the driver has its memory in place before it is drawn in.
+                auto touch = [&](const Layer& l) {
+                    if (!l.texture) return;
+                    SDL_SetRenderTarget(renderer_, l.texture);
+                    clearRegion(l.w, l.h);
+                };
+                fitLayer(cache, r, {nullptr, width_, height_});
+                touch(cache.layer);
+                Layer forMask = takeLayer(r.w, r.h);  // and one its mask will be drawn in
+                touch(forMask);
+                giveLayer(forMask);
+                SDL_SetRenderTarget(renderer_, nullptr);
+            }
+        }
+        return;
+    }
+    if (o.kind == DisplayObject::Kind::Group) {
+        const auto made = layersMade_;
+        for (const auto& c : static_cast<Group&>(o).children())
+            if (layersMade_ == made) warmLayers(*c, m);
+    }
+}
+
+void Renderer::drawMasked(DisplayObject& o, const Affine& m, float a, const Tex& mask) {
+    const TargetState outer = targets_.back();
+    Vec2 mq[4];
+    SDL_Rect r = maskedRegion(o, m, mask, outer.w, outer.h, mq);
+    if (r.w <= 0 || r.h <= 0) return;
+
+    MaskCache& cache = cacheOf(o);
     Hasher h;
     h.add(m);
     for (Vec2 p : mq) h.add(p.x), h.add(p.y);
@@ -990,14 +1257,7 @@ void Renderer::drawMasked(DisplayObject& o, const Affine& m, float a, const Tex&
     bool stable = hashContent(o, h, true);
     bool same = cache.valid && stable && cache.signature == h.value;
     if (!same) {
-        if (cache.layer.w < r.w || cache.layer.h < r.h) {
-            // A region that grows (a cloud drifting in) grows its layer by half at a time.
-            auto grown = [](int has, int needs, int most) { return has >= needs ? has : std::max(needs, std::min(most, has * 3 / 2)); };
-            int w = grown(cache.layer.w, r.w, outer.w), h = grown(cache.layer.h, r.h, outer.h);
-            giveLayer(cache.layer);
-            cache.layer = takeLayer(w, h);
-        }
-        Layer maskLayer = cache.layer.texture ? takeLayer(r.w, r.h) : Layer{};
+        Layer maskLayer = fitLayer(cache, r, outer) ? takeLayer(r.w, r.h) : Layer{};
         if (!maskLayer.texture) {
             cache.valid = false;
             drawContent(o, m, a);
@@ -1013,10 +1273,9 @@ void Renderer::drawMasked(DisplayObject& o, const Affine& m, float a, const Tex&
         SDL_SetRenderTarget(renderer_, maskLayer.texture);
         clearRegion(r.w, r.h);
         SDL_Color white{255, 255, 255, 255};
-        const float u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
-        SDL_Vertex mv[4];
-        for (int i = 0; i < 4; ++i) mv[i] = vtx(shift.apply(mq[i]), white, u[i], v[i]);
-        geometry(mask.texture, mv, 4, kQuadIndices, 6, SDL_BLENDMODE_NONE);
+        Vec2 corners[4];
+        for (int i = 0; i < 4; ++i) corners[i] = shift.apply(mq[i]);
+        drawPicture(mask, corners, 0, 0, float(mask.w), float(mask.h), white, SDL_BLENDMODE_NONE);
 
         if (customBlend_) {
             SDL_SetRenderTarget(renderer_, cache.layer.texture);
@@ -1192,11 +1451,15 @@ void Renderer::drawLabel(DisplayObject& o, const Affine& m, float a, bool atTop)
 }
 
 void Renderer::drawQuad(const std::string& name, const Vec2 corners[4], Color color, BlendMode blend) {
-    SDL_Texture* tex = nullptr;
-    if (!name.empty()) tex = image(name, 32, 32).texture;
     SDL_Color c = vertexColor(color, 1, false);
+    const SDL_BlendMode mode = blend == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    if (!name.empty()) {
+        const Tex& t = image(name, 32, 32);
+        if (t.texture) drawPicture(t, corners, 0, 0, float(t.w), float(t.h), c, mode);
+        return;
+    }
     SDL_Vertex v[4] = {vtx(corners[0], c, 0, 0), vtx(corners[1], c, 1, 0), vtx(corners[2], c, 1, 1), vtx(corners[3], c, 0, 1)};
-    geometry(tex, v, 4, kQuadIndices, 6, blend == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    geometry(nullptr, v, 4, kQuadIndices, 6, mode);
 }
 
 // ---- reading back --------------------------------------------------------------------------

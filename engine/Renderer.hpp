@@ -56,6 +56,8 @@ public:
     bool customBlendSupported() const { return customBlend_; }
     // Forces the path the software renderer takes (for tests).
     void setCustomBlendForTest(bool on) { customBlend_ = on && customBlendAvailable_; }
+    // Pictures of more than twice this many bytes are held in bands of about this many.
+    void setBandBytesForTest(size_t bytes) { bandBytes_ = bytes; }
     std::string driverName() const;
     // The blend modes layers are drawn and composed with: premultiplied colour over (or added
     // to) what lies beneath, and a mask's alpha scaling colour and alpha alike.
@@ -71,6 +73,9 @@ public:
     // Uploads decoded art within the frame's budget (a larger one while `holding`, when nothing
     // else is drawn) and tells whether everything the stage shows now is ready to draw.
     bool prepare(DisplayObject& root, bool holding);
+    // A group at opacity 0 that is about to be shown (a scene fading in): its masked objects'
+    // layers are made ahead, in the frames before.
+    void showSoon(const GroupPtr& group);
     // A scene is leaving: the art it names is kept through the next sweep.
     void noteLeaving(DisplayObject& scene);
     // Releases textures, decoded art and cached layers that nothing under root needs any more.
@@ -83,14 +88,23 @@ public:
     std::uint64_t maskLayersDrawn() const { return maskLayersDrawn_; }
     // Picture textures made since the renderer opened (a spare one taken is not made).
     std::uint64_t picturesMade() const { return picturesMade_; }
+    // Offscreen layers made since the renderer opened.
+    std::uint64_t layersMade() const { return layersMade_; }
+    // Groups drawn afresh into the picture they are composed from.
+    std::uint64_t cachedGroupsDrawn() const { return cachedGroupsDrawn_; }
     // Objects left out of the last frame because an opaque picture covered them.
     int coveredLastFrame() const { return coveredLastFrame_; }
     ArtDecoder& decoder() { return *decoder_; }
 
 private:
     struct Tex {
-        SDL_Texture* texture = nullptr;
+        SDL_Texture* texture = nullptr;  // a banded picture's first band
         int w = 0, h = 0;
+        // A large picture is held in bands of bandRows rows, each with its neighbours' edge rows
+        // above and below so that filtering across a seam reads what one texture would: making
+        // a texture the size of a whole background can take longer than a frame, a band does not.
+        std::vector<SDL_Texture*> bands;
+        int bandRows = 0;
         bool placeholder = false;  // drawn in place of a missing file
         bool opaque = false;       // every pixel opaque: what lies beneath may be left undrawn
         SDL_Surface* pending = nullptr;  // decoded rows still to upload
@@ -108,7 +122,16 @@ private:
         SDL_Rect region{};
         std::uint64_t signature = 0;
         bool valid = false;
+        bool opaque = false;  // every pixel of the region opaque: composed without blending
         unsigned lastDrawn = 0;
+        // A cached group: what it showed when last looked at, and whether its picture is used.
+        std::uint64_t seen = 0;
+        unsigned lastLooked = 0;
+        bool use = false;
+    };
+    struct TargetState {
+        SDL_Texture* texture;
+        int w, h;
     };
     struct CachedPicture {
         std::weak_ptr<DisplayObject> owner;
@@ -128,20 +151,30 @@ private:
     void drawLabel(DisplayObject& o, const Affine& m, float alpha, bool atTop = false);
     const Tex& label(const std::string& text, const std::string& keep, int w, int h, float largestPx);
     void drawMasked(DisplayObject& o, const Affine& m, float alpha, const Tex& mask);
+    MaskCache& cacheOf(DisplayObject& o);
+    bool drawsFromCache(DisplayObject& o, const Affine& m, float alpha);
+    void drawCached(DisplayObject& o, const Affine& m, float alpha);
+    bool fitLayer(MaskCache& cache, const SDL_Rect& r, const TargetState& outer);
+    void warmLayers(DisplayObject& o, const Affine& parent);
+    SDL_Rect maskedRegion(DisplayObject& o, const Affine& m, const Tex& mask, int w, int h, Vec2 mq[4]);
 
     const Tex& image(const std::string& name, float w, float h);
     const Tex* maskTexture(const std::string& name);
     Tex& adopt(const std::string& name, ArtKind kind, ArtDecoder::Result decoded);
     bool upload(Tex& t, std::uint64_t deadline, bool atLeastOneStrip);
+    bool uploadBands(Tex& t, std::uint64_t deadline, bool atLeastOne);
+    // Draws the picture's source rectangle with its corners at q (top left, top right, bottom right, bottom left).
+    void drawPicture(const Tex& t, const Vec2 q[4], float sx, float sy, float sw, float sh, SDL_Color c, SDL_BlendMode mode);
     void collectNeeds(DisplayObject& o, float alpha, std::vector<std::pair<std::string, ArtKind>>& out);
     void collectNames(DisplayObject& o, std::set<std::pair<std::string, ArtKind>>& out);
     void release(Tex& t);
+    void spare(SDL_Texture* texture, int w, int h);
     SDL_Texture* spareTexture(int w, int h);
 
     Layer takeLayer(int w, int h);
     void giveLayer(Layer l);
     void clearRegion(int w, int h);
-    void composite(const Layer& layer, const SDL_Rect& region, float alpha, BlendMode blend);
+    void composite(const Layer& layer, const SDL_Rect& region, float alpha, BlendMode blend, bool opaque = false);
     void multiplyByMaskOnCpu(SDL_Texture* content, SDL_Texture* mask, int w, int h);
     void geometry(SDL_Texture* tex, const SDL_Vertex* v, int n, const int* idx, int ni, SDL_BlendMode mode);
     void sweepCaches();
@@ -158,17 +191,23 @@ private:
     SDL_Texture* white_ = nullptr;  // shapes draw with it: untextured geometry ignores additive blending on some renderers
     std::unique_ptr<ArtDecoder> decoder_;
     std::map<std::pair<std::string, ArtKind>, Tex> art_;
-    std::set<std::pair<std::string, ArtKind>> leaving_;  // named by the scene left last
+    std::set<std::pair<std::string, ArtKind>> leaving_;
+    std::weak_ptr<DisplayObject> showSoon_;
+    unsigned showSoonFrame_ = 0;  // named by the scene left last
     std::map<std::tuple<std::string, std::string, int, int, float>, Tex> labels_;  // text, kept tail, box, largest size
     std::map<const DisplayObject*, CachedPicture> pictures_;
     std::map<const DisplayObject*, MaskCache> maskCaches_;
     std::vector<Layer> freeLayers_;
+    // The layer a whole scene held still under a fade is drawn into, kept from the start.
+    Layer fadeLayer_;
+    bool fadeLayerInUse_ = false;
     // Textures of large pictures let go, for the next picture of their size: making one costs a
     // frame on some drivers, and a new scene's background is mostly the size of the last one's.
     std::vector<Layer> spareArt_;
-    std::uint64_t picturesMade_ = 0;
-    std::uint64_t maskLayersDrawn_ = 0;
+    std::uint64_t picturesMade_ = 0, layersMade_ = 0;
+    std::uint64_t maskLayersDrawn_ = 0, cachedGroupsDrawn_ = 0;
     int ordinal_ = 0, cover_ = -1, coveredLastFrame_ = 0;
+    size_t coverDepth_ = 1;  // the depth of targets the cover found applies to
     double drawMs_ = 0;             // how long a frame takes to draw, smoothed
     // OpenGL fences: a frame waits until the one before it is done, so that frames queued in
     // the driver (which a software renderer may let grow without end) stay one deep.
@@ -180,10 +219,8 @@ private:
     void (*detachTexture_)(unsigned, unsigned, unsigned, unsigned, int) = nullptr;
     void destroyTarget(SDL_Texture* t);
     std::uint64_t stripTicks_ = 0;  // how long a strip takes to upload, smoothed
-    struct TargetState {
-        SDL_Texture* texture;
-        int w, h;
-    };
+    std::uint64_t bandTicks_ = 0;   // and a band to make and fill
+    size_t bandBytes_ = size_t(1) << 20;
     std::vector<TargetState> targets_;
     unsigned frame_ = 0;
 };

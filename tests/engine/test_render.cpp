@@ -465,6 +465,70 @@ TEST_P(RenderLayers, AMaskedLayerIsDrawnAfreshOnlyWhenWhatItShowsChanges) {
     }
 }
 
+// A group held still is drawn from a picture of itself once it has stood still for a frame,
+// with the same pixels; a change shows at once, drawn piece by piece, and the picture is made
+// again when it stands still again.
+TEST_P(RenderLayers, AGroupHeldStillIsDrawnFromItsPicture) {
+    if (!GetParam()) GTEST_SKIP() << "without custom blend modes a group is always drawn piece by piece";
+    auto scene = newGroup(&stage());
+    rect(scene.get(), 160, 120, 320, 240, {0, 0, 1, 1});
+    auto mark = rect(scene.get(), 100, 120, 40, 40, {1, 0, 0, 1});
+    draw();
+    ASSERT_TRUE(looks(100, 120, kRed));
+    scene->drawFromCache = true;
+    struct Step {
+        const char* what;
+        std::function<void()> apply;
+        unsigned made;
+        int x;
+    };
+    const Step steps[] = {
+        {"first asked: drawn as before", [] {}, 0, 100},
+        {"still: its picture is made", [] {}, 1, 100},
+        {"still: its picture is used", [] {}, 0, 100},
+        {"changed: drawn piece by piece", [&] { mark->x = 220; }, 0, 220},
+        {"still again: made again", [] {}, 1, 220},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        const auto made = renderer().cachedGroupsDrawn();
+        st.apply();
+        draw();
+        EXPECT_EQ(renderer().cachedGroupsDrawn() - made, st.made);
+        EXPECT_TRUE(looks(st.x, 120, kRed, 0));
+        EXPECT_TRUE(looks(st.x == 100 ? 220 : 100, 120, {0, 0, 255, 255}, 0));
+    }
+}
+
+// A masked object in a scene that is about to fade in gets its layers while it is still
+// unseen: the first frame that shows it makes none.
+TEST_P(RenderLayers, AMaskedObjectFadingInHasItsLayersBeforeItsFirstFrame) {
+    auto scene = newGroup(&stage());
+    scene->alpha = 0;
+    auto bar = rect(scene.get(), 160, 120, 100, 100, {1, 0, 0, 1});
+    bar->setMask(test::kHalfMask);
+    draw();
+    renderer().decoder().drain();
+    const auto before = renderer().layersMade();
+    renderer().prepare(stage(), false);
+    EXPECT_EQ(renderer().layersMade(), before);  // a group merely unseen is left alone
+    renderer().showSoon(scene);
+    auto frame = [&] {
+        renderer().prepare(stage(), false);
+        draw();
+    };
+    for (int i = 0; i < 3; ++i) frame();  // after the frames that build the scene
+    const auto made = renderer().layersMade();
+    EXPECT_GT(made, before);
+    frame();  // no more while it stays unseen
+    EXPECT_EQ(renderer().layersMade(), made);
+    scene->alpha = 1;
+    draw();
+    EXPECT_EQ(renderer().layersMade(), made);
+    EXPECT_TRUE(looks(135, 120, kRed));
+    EXPECT_TRUE(looks(185, 120, kBlack));
+}
+
 // The layer is cut to the screen: a masked picture half off its edge shows what lies within.
 TEST_P(RenderLayers, AMaskedObjectAcrossTheScreensEdgeShowsItsPartWithin) {
     auto r = rect(&stage(), 10, 10, 100, 100, {1, 0, 0, 1});  // spans -40..60 both ways
@@ -564,6 +628,78 @@ TEST_F(RenderTest, AReleasedPicturesTextureServesTheNextOfItsSizeWithItsOwnPixel
         EXPECT_TRUE(looks(160, 120, colour));
     }
     // The last picture came after the first had gone: it took the first one's texture.
+    EXPECT_EQ(renderer().picturesMade(), made);
+}
+
+// A large picture held in bands draws what one texture would, seams and edges included,
+// turned and scaled, whole or a part of it, and as a mask.
+TEST_F(RenderTest, APictureInBandsDrawsAsOneTextureWould) {
+    auto noise = [](int x, int y) {
+        unsigned v = unsigned(x) * 73856093u ^ unsigned(y) * 19349663u;
+        return Rgba{int(v & 255), int((v >> 8) & 255), int((v >> 16) & 255), 255};
+    };
+    writePng("images/whole.png", 300, 200, noise);
+    writePng("images/banded.png", 300, 200, noise);
+    writePng("images/whole_mask.png", 300, 200, noise);
+    writePng("images/banded_mask.png", 300, 200, noise);
+    struct Case {
+        const char* what;
+        std::function<void(Image&)> place;
+    };
+    const Case cases[] = {
+        {"scaled up", [](Image& i) { i.xScale = i.yScale = 1.37f; }},
+        {"scaled down and turned", [](Image& i) { i.xScale = 0.61f, i.yScale = 0.83f, i.rotation = 12; }},
+        {"a part of it", [](Image& i) { i.srcX = 20, i.srcY = 31, i.srcW = 150, i.srcH = 97; }},
+        {"as a mask", [](Image& i) { i.setMask(i.path == "images/whole.png" ? "images/whole_mask.png" : "images/banded_mask.png"); }},
+    };
+    auto frame = [&](const char* picture, const Case& c) {
+        stage().clear();
+        auto img = newImage(&stage(), picture, 300, 200);
+        img->x = 160;
+        img->y = 120;
+        c.place(*img);
+        draw();
+        int w = 0, h = 0;
+        return renderer().readPixels(w, h);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        renderer().setBandBytesForTest(size_t(1) << 30);
+        auto one = frame("images/whole.png", c);
+        renderer().setBandBytesForTest(16 * 1024);  // bands of 13 rows
+        auto bands = frame("images/banded.png", c);
+        // Colours match to rounding; a pixel whose centre lies on the picture's slanted edge may
+        // fall either side of it.
+        int off = 0;
+        for (size_t i = 0; i < one.size(); i += 4)
+            for (size_t k = 0; k < 3; ++k)
+                if (std::abs(int(one[i + k]) - int(bands[i + k])) > 2) {
+                    ++off;
+                    break;
+                }
+        EXPECT_LE(off, 4);
+    }
+}
+
+// Spare textures beyond what is kept go smallest first: the large ones cost the most to make.
+TEST_F(RenderTest, TheSparesKeptAreTheLargest) {
+    writePng("images/a_large.png", 700, 600, [](int, int) { return Rgba{255, 0, 0, 255}; });
+    writePng("images/b_middle.png", 600, 480, [](int, int) { return Rgba{0, 255, 0, 255}; });
+    writePng("images/c_large.png", 700, 600, [](int, int) { return Rgba{0, 0, 255, 255}; });
+    GroupPtr scene;
+    auto enter = [&](std::initializer_list<const char*> pictures) {
+        if (scene) scene->removeSelf();
+        scene = newGroup(&stage());
+        scene->attachScope(Scope::make());
+        for (const char* name : pictures) newImage(scene, name, 100, 60);
+        steps(1);
+        draw();
+    };
+    enter({"images/a_large.png", "images/b_middle.png"});
+    enter({});
+    enter({});  // the first scene's pictures are let go, the larger first
+    const auto made = renderer().picturesMade();
+    enter({"images/c_large.png"});
     EXPECT_EQ(renderer().picturesMade(), made);
 }
 
