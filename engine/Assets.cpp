@@ -294,8 +294,6 @@ void ArtDecoder::drain() {
 }
 
 void ArtDecoder::work() {
-    // Decoding is work ahead of need: the game thread and the driver's own threads come first.
-    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
