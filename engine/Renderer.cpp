@@ -228,17 +228,25 @@ void Renderer::giveLayer(Layer l) {
         return;
     }
     freeLayers_.push_back(l);
+    trimPool(freeLayers_, kFreeLayersKept, kSpareScreens * bytesOf(width_, height_), true);
+}
+
+// Over its bounds a pool lets its smallest go first (always keeping one): the time a texture
+// takes to make grows with its size.
+void Renderer::trimPool(std::vector<Layer>& pool, size_t most, size_t bytesBound, bool targets) {
     auto held = [&] {
         size_t bytes = 0;
-        for (const Layer& f : freeLayers_) bytes += bytesOf(f.w, f.h);
+        for (const Layer& l : pool) bytes += bytesOf(l.w, l.h);
         return bytes;
     };
-    // The smallest go first, as with spare pictures.
-    while (freeLayers_.size() > kFreeLayersKept || (freeLayers_.size() > 1 && held() > kSpareScreens * bytesOf(width_, height_))) {
-        auto smallest = std::min_element(freeLayers_.begin(), freeLayers_.end(),
+    while (pool.size() > most || (pool.size() > 1 && held() > bytesBound)) {
+        auto smallest = std::min_element(pool.begin(), pool.end(),
                                          [](const Layer& a, const Layer& b) { return bytesOf(a.w, a.h) < bytesOf(b.w, b.h); });
-        destroyTarget(smallest->texture);
-        freeLayers_.erase(smallest);
+        if (targets)
+            destroyTarget(smallest->texture);
+        else
+            SDL_DestroyTexture(smallest->texture);
+        pool.erase(smallest);
     }
 }
 
@@ -296,33 +304,24 @@ void trimHeap() {
 }  // namespace
 
 void Renderer::release(Tex& t) {
-    for (SDL_Texture* band : t.bands) spare(band, t.w, t.bandRows + 2);
-    if (!t.bands.empty())
-        t.texture = nullptr;
-    else if (t.placeholder)
-        SDL_DestroyTexture(t.texture);
-    else if (t.texture)
-        spare(t.texture, t.w, t.h);
+    for (SDL_Texture* band : t.bands) spare(band, t.w, t.bandRows + 2);  // the first is t.texture too
+    if (t.bands.empty() && t.texture) {
+        if (t.placeholder)
+            SDL_DestroyTexture(t.texture);
+        else
+            spare(t.texture, t.w, t.h);
+    }
     if (t.pending) SDL_FreeSurface(t.pending);
     t = {};
 }
 
 void Renderer::spare(SDL_Texture* texture, int w, int h) {
-    if (bytesOf(w, h) >= kSparePictureLeast) {
-        spareArt_.push_back({texture, w, h});
-        size_t bytes = 0;
-        for (const Layer& l : spareArt_) bytes += bytesOf(l.w, l.h);
-        // Over the bound the smallest go first: the time a picture takes to make grows with its size.
-        while (spareArt_.size() > 1 && bytes > kSparePictureScreens * bytesOf(width_, height_)) {
-            auto smallest = std::min_element(spareArt_.begin(), spareArt_.end(),
-                                             [](const Layer& a, const Layer& b) { return bytesOf(a.w, a.h) < bytesOf(b.w, b.h); });
-            bytes -= bytesOf(smallest->w, smallest->h);
-            SDL_DestroyTexture(smallest->texture);
-            spareArt_.erase(smallest);
-        }
-    } else {
+    if (bytesOf(w, h) < kSparePictureLeast) {
         SDL_DestroyTexture(texture);
+        return;
     }
+    spareArt_.push_back({texture, w, h});
+    trimPool(spareArt_, SIZE_MAX, kSparePictureScreens * bytesOf(width_, height_), false);
 }
 
 // A spare texture of exactly this size, or a new one; its old pixels are all overwritten
@@ -543,9 +542,7 @@ bool Renderer::prepare(DisplayObject& root, bool holding) {
         if (frame_ < showSoonFrame_ + 2) return ready;
         Affine m;
         for (DisplayObject* o = soon.get(); o; o = o->parent()) m = o->localTransform() * m;
-        const auto made = layersMade_;
-        for (const auto& c : static_cast<Group&>(*soon).children())
-            if (layersMade_ == made) warmLayers(*c, m);
+        for (const auto& c : static_cast<Group&>(*soon).children()) warmLayers(*c, m, layersMade_);
     } else {
         showSoon_.reset();
     }
@@ -1169,7 +1166,7 @@ void Renderer::drawCached(DisplayObject& o, const Affine& m, float a) {
         drawContent(o, Affine::translate(-float(r.x), -float(r.y)) * m, 1);
         targets_.pop_back();
         ordinal_ = ordinal, cover_ = cover, coverDepth_ = depth;
-        cache.opaque = within >= 0 && targets_.size() == 1 && r.x == 0 && r.y == 0 && r.w == outer.w && r.h == outer.h;
+        cache.opaque = within >= 0 && whole;
         cache.signature = cache.seen;
         cache.valid = true;
         ++cachedGroupsDrawn_;
@@ -1180,12 +1177,12 @@ void Renderer::drawCached(DisplayObject& o, const Affine& m, float a) {
 
 // The mask's corners and the region of the target a masked object's layer covers: where both
 // the mask and the content lie.
-SDL_Rect Renderer::maskedRegion(DisplayObject& o, const Affine& m, const Tex& mask, int w, int h, Vec2 mq[4]) {
+SDL_Rect Renderer::maskedRegion(DisplayObject& o, const Affine& m, Vec2 maskSize, int w, int h, Vec2 mq[4]) {
     // The mask stands about the object's centre (a group's origin); nothing shows outside it.
     MaskState& ms = *o.mask();
     Vec2 b = o.boxOrigin();
     Vec2 centre = o.kind == DisplayObject::Kind::Group ? Vec2{0, 0} : Vec2{b.x + o.width / 2, b.y + o.height / 2};
-    float mw = ms.width > 0 ? ms.width : float(mask.w), mh = ms.height > 0 ? ms.height : float(mask.h);
+    float mw = ms.width > 0 ? ms.width : maskSize.x, mh = ms.height > 0 ? ms.height : maskSize.y;
     Affine mm = m * Affine::translate(centre.x + ms.x, centre.y + ms.y) * Affine::rotation(ms.rotation) *
                 Affine::scaling(ms.xScale, ms.yScale);
     mq[0] = mm.apply({-mw / 2, -mh / 2}), mq[1] = mm.apply({mw / 2, -mh / 2});
@@ -1207,17 +1204,15 @@ void Renderer::showSoon(const GroupPtr& group) {
 
 // The masked objects of a group about to be shown get their layers now, so that the first
 // frame showing them makes none: making a layer can take longer than a frame.
-void Renderer::warmLayers(DisplayObject& o, const Affine& parent) {
-    if (o.removed() || !o.isVisible || o.alpha <= 0) return;
+// At most one layer is made a frame: `made` is the count when the frame's warming began.
+void Renderer::warmLayers(DisplayObject& o, const Affine& parent, std::uint64_t made) {
+    if (layersMade_ != made || o.removed() || !o.isVisible || o.alpha <= 0) return;
     Affine m = parent * o.localTransform();
     if (MaskState* mk = o.mask()) {
         // The mask's size is enough: its picture may still be on its way.
-        Tex size;
-        Vec2 natural = Assets::imageSize(mk->image);
-        size.w = int(natural.x), size.h = int(natural.y);
-        if (size.w > 0 && size.h > 0) {
+        if (!Assets::find(mk->image).empty()) {
             Vec2 mq[4];
-            SDL_Rect r = maskedRegion(o, m, size, width_, height_, mq);
+            SDL_Rect r = maskedRegion(o, m, Assets::imageSize(mk->image), width_, height_, mq);
             MaskCache& cache = cacheOf(o);
             if (r.w > 0 && r.h > 0 && (cache.layer.w < r.w || cache.layer.h < r.h)) {
                 // Cleared once, so that the driver has its memory in place before it is drawn in.
@@ -1236,17 +1231,14 @@ void Renderer::warmLayers(DisplayObject& o, const Affine& parent) {
         }
         return;
     }
-    if (o.kind == DisplayObject::Kind::Group) {
-        const auto made = layersMade_;
-        for (const auto& c : static_cast<Group&>(o).children())
-            if (layersMade_ == made) warmLayers(*c, m);
-    }
+    if (o.kind == DisplayObject::Kind::Group)
+        for (const auto& c : static_cast<Group&>(o).children()) warmLayers(*c, m, made);
 }
 
 void Renderer::drawMasked(DisplayObject& o, const Affine& m, float a, const Tex& mask) {
     const TargetState outer = targets_.back();
     Vec2 mq[4];
-    SDL_Rect r = maskedRegion(o, m, mask, outer.w, outer.h, mq);
+    SDL_Rect r = maskedRegion(o, m, {float(mask.w), float(mask.h)}, outer.w, outer.h, mq);
     if (r.w <= 0 || r.h <= 0) return;
 
     MaskCache& cache = cacheOf(o);

@@ -155,8 +155,8 @@ private:
     bool drawsFromCache(DisplayObject& o, const Affine& m, float alpha);
     void drawCached(DisplayObject& o, const Affine& m, float alpha);
     bool fitLayer(MaskCache& cache, const SDL_Rect& r, const TargetState& outer);
-    void warmLayers(DisplayObject& o, const Affine& parent);
-    SDL_Rect maskedRegion(DisplayObject& o, const Affine& m, const Tex& mask, int w, int h, Vec2 mq[4]);
+    void warmLayers(DisplayObject& o, const Affine& parent, std::uint64_t made);
+    SDL_Rect maskedRegion(DisplayObject& o, const Affine& m, Vec2 maskSize, int w, int h, Vec2 mq[4]);
 
     const Tex& image(const std::string& name, float w, float h);
     const Tex* maskTexture(const std::string& name);
@@ -173,6 +173,7 @@ private:
 
     Layer takeLayer(int w, int h);
     void giveLayer(Layer l);
+    void trimPool(std::vector<Layer>& pool, size_t most, size_t bytesBound, bool targets);
     void clearRegion(int w, int h);
     void composite(const Layer& layer, const SDL_Rect& region, float alpha, BlendMode blend, bool opaque = false);
     void multiplyByMaskOnCpu(SDL_Texture* content, SDL_Texture* mask, int w, int h);
@@ -191,9 +192,9 @@ private:
     SDL_Texture* white_ = nullptr;  // shapes draw with it: untextured geometry ignores additive blending on some renderers
     std::unique_ptr<ArtDecoder> decoder_;
     std::map<std::pair<std::string, ArtKind>, Tex> art_;
-    std::set<std::pair<std::string, ArtKind>> leaving_;
-    std::weak_ptr<DisplayObject> showSoon_;
-    unsigned showSoonFrame_ = 0;  // named by the scene left last
+    std::set<std::pair<std::string, ArtKind>> leaving_;  // named by the scene left last
+    std::weak_ptr<DisplayObject> showSoon_;  // a group about to fade in, and the frame it was told of
+    unsigned showSoonFrame_ = 0;
     std::map<std::tuple<std::string, std::string, int, int, float>, Tex> labels_;  // text, kept tail, box, largest size
     std::map<const DisplayObject*, CachedPicture> pictures_;
     std::map<const DisplayObject*, MaskCache> maskCaches_;
