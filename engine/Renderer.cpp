@@ -19,6 +19,7 @@
 
 #include "engine/Assets.hpp"
 #include "engine/TextLayout.hpp"
+#include "engine/UnderlayMix.hpp"
 
 namespace qv {
 
@@ -131,7 +132,27 @@ bool Renderer::open(int w, int h, bool headless, bool vsync) {
         fadeLayer_ = takeLayer(width_, height_);
         fadeLayerInUse_ = false;
     }
+    openMix();
     return true;
+}
+
+// The one-pass blend over a whole-screen picture, drawn once now on a corner of the screen
+// (the first frame clears it) with textures of the kinds it will meet: a software driver
+// builds its code for a kind of drawing when it first meets it, which takes longer than a frame.
+void Renderer::openMix() {
+    int outW = 0, outH = 0;
+    if (!customBlend_ || !fadeLayer_.texture || SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0 ||
+        outW != width_ || outH != height_)
+        return;
+    mix_ = std::make_unique<UnderlayMix>();
+    SDL_Texture* art = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 3, 3);  // as art is made
+    const SDL_Color c{255, 255, 255, 128};
+    const UnderlayMix::Piece corner{art, {vtx({0, 0}, c, 0, 0), vtx({2, 0}, c, 1, 0), vtx({2, 2}, c, 1, 1), vtx({0, 2}, c, 0, 1)}};
+    SDL_SetRenderTarget(renderer_, nullptr);
+    if (!art || !mix_->open(renderer_) || !mix_->draw(&corner, 1, fadeLayer_.texture, fadeLayer_.w, fadeLayer_.h, height_))
+        mix_.reset();
+    if (art) SDL_DestroyTexture(art);
+    mixOn_ = mix_ != nullptr;
 }
 
 // SDL's OpenGL renderer draws into textures through one framebuffer for each size, which
@@ -253,6 +274,7 @@ void Renderer::trimPool(std::vector<Layer>& pool, size_t most, size_t bytesBound
 // Clears the top-left w x h of the current target to transparent (SDL_RenderClear would clear
 // all of it, whatever the clip).
 void Renderer::clearRegion(int w, int h) {
+    settleUnderlay();
     SDL_Rect r{0, 0, w, h};
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
@@ -260,6 +282,11 @@ void Renderer::clearRegion(int w, int h) {
 }
 
 void Renderer::geometry(SDL_Texture* tex, const SDL_Vertex* v, int n, const int* idx, int ni, SDL_BlendMode mode) {
+    if (mixing_ && n == 4) {  // the quads of a picture blended over the underlay, drawn together
+        mixPieces_.push_back({tex, {v[0], v[1], v[2], v[3]}});
+        return;
+    }
+    settleUnderlay();
     if (tex)
         SDL_SetTextureBlendMode(tex, mode);
     else
@@ -278,6 +305,20 @@ void Renderer::composite(const Layer& layer, const SDL_Rect& r, float alpha, Ble
                                       : (blend == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     if (opaque && blend == BlendMode::Normal && c.a == 255) mode = SDL_BLENDMODE_NONE;
     geometry(layer.texture, q, 4, kQuadIndices, 6, mode);
+}
+
+// An opaque picture of the whole screen held back, in case what comes next can be drawn over
+// it in the same pass; anything else drawn, or a change of target, draws it first.
+void Renderer::settleUnderlay() {
+    if (!underlay_.texture) return;
+    const Layer l = underlay_;
+    underlay_ = {};
+    composite(l, {0, 0, width_, height_}, 1, BlendMode::Normal, true);
+}
+
+void Renderer::setTarget(SDL_Texture* t) {
+    settleUnderlay();
+    SDL_SetRenderTarget(renderer_, t);
 }
 
 // ---- art -----------------------------------------------------------------------------------
@@ -625,6 +666,7 @@ void Renderer::draw(DisplayObject& root, bool present) {
     ordinal_ = 0;
     coveredLastFrame_ = 0;
     drawObject(root, Affine{}, 1);
+    settleUnderlay();
     if (present) SDL_RenderPresent(renderer_);
     throttle();
     double ms = msOf(ticksNow() - start);
@@ -676,8 +718,13 @@ bool Renderer::coversView(DisplayObject& o, const Affine& m, float a) {
     auto it = art_.find({static_cast<Image&>(o).path, ArtKind::Image});
     if (it == art_.end() || !it->second.texture || it->second.pending || !it->second.opaque) return false;
     Vec2 b = o.boxOrigin();
-    Vec2 q[4] = {m.apply({b.x, b.y}), m.apply({b.x + o.width, b.y}), m.apply({b.x + o.width, b.y + o.height}),
-                 m.apply({b.x, b.y + o.height})};
+    const Vec2 q[4] = {m.apply({b.x, b.y}), m.apply({b.x + o.width, b.y}), m.apply({b.x + o.width, b.y + o.height}),
+                       m.apply({b.x, b.y + o.height})};
+    return quadCoversView(q);
+}
+
+// Whether a quad (corners in order, either winding) holds the centre of every pixel of the screen.
+bool Renderer::quadCoversView(const Vec2 q[4]) const {
     auto cross = [](Vec2 p, Vec2 q1, Vec2 r) { return (q1.x - p.x) * (r.y - p.y) - (q1.y - p.y) * (r.x - p.x); };
     float turn = cross(q[0], q[1], q[2]) >= 0 ? 1.0f : -1.0f;  // a mirrored picture winds the other way
     float w = float(width_), h = float(height_);
@@ -773,6 +820,22 @@ void Renderer::drawImage(DisplayObject& o, const Tex& t, float sx, float sy, flo
     // for nothing, and a software renderer pays for every pixel read.
     SDL_BlendMode mode = o.blendMode == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     if (o.blendMode == BlendMode::Normal && t.opaque && c.a == 255) mode = SDL_BLENDMODE_NONE;
+    // Over a whole-screen picture held back (the scene a fade leaves), a picture that covers the
+    // screen is blended with it in one pass: the picture beneath shows nowhere else.
+    if (underlay_.texture && mixOn_ && mode == SDL_BLENDMODE_BLEND && targets_.size() == 1 && quadCoversView(q)) {
+        mixPieces_.clear();
+        mixing_ = true;
+        drawPicture(t, q, sx, sy, sw, sh, c, mode);
+        mixing_ = false;
+        if (mix_->draw(mixPieces_.data(), int(mixPieces_.size()), underlay_.texture, underlay_.w, underlay_.h, height_)) {
+            underlay_ = {};
+            ++underlaysMixed_;
+            return;
+        }
+        mixOn_ = false;  // refused once, the two passes serve from then on
+        for (const auto& p : mixPieces_) geometry(p.texture, p.corners, 4, kQuadIndices, 6, mode);
+        return;
+    }
     drawPicture(t, q, sx, sy, sw, sh, c, mode);
 }
 
@@ -918,13 +981,13 @@ void Renderer::drawSnapshot(Snapshot& s, const Affine& m, float a) {
         SDL_Texture* previous = targets_.back().texture;
         int prevW = targets_.back().w, prevH = targets_.back().h;
         targets_.push_back({pic.texture, pw, ph});
-        SDL_SetRenderTarget(renderer_, pic.texture);
+        setTarget(pic.texture);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
         SDL_RenderClear(renderer_);
         Affine inner = Affine::scaling(float(pw) / s.width, float(ph) / s.height) * Affine::translate(s.width / 2, s.height / 2);
         drawObject(*s.group, inner, 1);
         targets_.pop_back();
-        SDL_SetRenderTarget(renderer_, previous);
+        setTarget(previous);
         (void)prevW;
         (void)prevH;
         s.dirty = false;
@@ -1161,7 +1224,7 @@ void Renderer::drawCached(DisplayObject& o, const Affine& m, float a) {
         const size_t depth = coverDepth_;
         targets_.push_back({cache.layer.texture, r.w, r.h});
         ordinal_ = 0, cover_ = within, coverDepth_ = targets_.size();
-        SDL_SetRenderTarget(renderer_, cache.layer.texture);
+        setTarget(cache.layer.texture);
         clearRegion(r.w, r.h);
         drawContent(o, Affine::translate(-float(r.x), -float(r.y)) * m, 1);
         targets_.pop_back();
@@ -1171,8 +1234,11 @@ void Renderer::drawCached(DisplayObject& o, const Affine& m, float a) {
         cache.valid = true;
         ++cachedGroupsDrawn_;
     }
-    SDL_SetRenderTarget(renderer_, outer.texture);
-    composite(cache.layer, r, a, o.blendMode, cache.opaque);
+    setTarget(outer.texture);
+    if (mixOn_ && cache.opaque && o.blendMode == BlendMode::Normal && targets_.size() == 1)
+        underlay_ = cache.layer;
+    else
+        composite(cache.layer, r, a, o.blendMode, cache.opaque);
 }
 
 // The mask's corners and the region of the target a masked object's layer covers: where both
@@ -1218,7 +1284,7 @@ void Renderer::warmLayers(DisplayObject& o, const Affine& parent, std::uint64_t 
                 // Cleared once, so that the driver has its memory in place before it is drawn in.
                 auto touch = [&](const Layer& l) {
                     if (!l.texture) return;
-                    SDL_SetRenderTarget(renderer_, l.texture);
+                    setTarget(l.texture);
                     clearRegion(l.w, l.h);
                 };
                 fitLayer(cache, r, {nullptr, width_, height_});
@@ -1226,7 +1292,7 @@ void Renderer::warmLayers(DisplayObject& o, const Affine& parent, std::uint64_t 
                 Layer forMask = takeLayer(r.w, r.h);  // and one its mask will be drawn in
                 touch(forMask);
                 giveLayer(forMask);
-                SDL_SetRenderTarget(renderer_, nullptr);
+                setTarget(nullptr);
             }
         }
         return;
@@ -1258,11 +1324,11 @@ void Renderer::drawMasked(DisplayObject& o, const Affine& m, float a, const Tex&
         // The content, at full opacity, moved so that the region's corner is the layer's.
         Affine shift = Affine::translate(-float(r.x), -float(r.y));
         targets_.push_back({cache.layer.texture, r.w, r.h});
-        SDL_SetRenderTarget(renderer_, cache.layer.texture);
+        setTarget(cache.layer.texture);
         clearRegion(r.w, r.h);
         drawContent(o, shift * m, 1);
 
-        SDL_SetRenderTarget(renderer_, maskLayer.texture);
+        setTarget(maskLayer.texture);
         clearRegion(r.w, r.h);
         SDL_Color white{255, 255, 255, 255};
         Vec2 corners[4];
@@ -1270,7 +1336,7 @@ void Renderer::drawMasked(DisplayObject& o, const Affine& m, float a, const Tex&
         drawPicture(mask, corners, 0, 0, float(mask.w), float(mask.h), white, SDL_BLENDMODE_NONE);
 
         if (customBlend_) {
-            SDL_SetRenderTarget(renderer_, cache.layer.texture);
+            setTarget(cache.layer.texture);
             float w = float(r.w), hh = float(r.h), mu = w / float(maskLayer.w), mvv = hh / float(maskLayer.h);
             SDL_Vertex q[4] = {vtx({0, 0}, white, 0, 0), vtx({w, 0}, white, mu, 0), vtx({w, hh}, white, mu, mvv),
                                vtx({0, hh}, white, 0, mvv)};
@@ -1284,16 +1350,16 @@ void Renderer::drawMasked(DisplayObject& o, const Affine& m, float a, const Tex&
         cache.valid = stable;
         ++maskLayersDrawn_;
     }
-    SDL_SetRenderTarget(renderer_, outer.texture);
+    setTarget(outer.texture);
     composite(cache.layer, r, a, o.blendMode);
 }
 
 void Renderer::multiplyByMaskOnCpu(SDL_Texture* content, SDL_Texture* mask, int w, int h) {
     std::vector<Uint32> px(size_t(w) * size_t(h)), mk(size_t(w) * size_t(h));
     SDL_Rect region{0, 0, w, h};
-    SDL_SetRenderTarget(renderer_, mask);
+    setTarget(mask);
     SDL_RenderReadPixels(renderer_, &region, SDL_PIXELFORMAT_ARGB8888, mk.data(), w * 4);
-    SDL_SetRenderTarget(renderer_, content);
+    setTarget(content);
     SDL_RenderReadPixels(renderer_, &region, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4);
     // The layer holds premultiplied colour; the mask scales only its alpha, and the colour is
     // stored straight, since the plain blend mode that composes it multiplies by alpha again.
@@ -1460,7 +1526,7 @@ std::vector<std::uint8_t> Renderer::readPixels(int& w, int& h) {
     w = width_;
     h = height_;
     std::vector<std::uint8_t> px(size_t(w) * size_t(h) * 4);
-    SDL_SetRenderTarget(renderer_, nullptr);
+    setTarget(nullptr);
     SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4);
     return px;
 }

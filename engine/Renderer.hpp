@@ -27,6 +27,7 @@
 
 #include "engine/Assets.hpp"
 #include "engine/Display.hpp"
+#include "engine/UnderlayMix.hpp"
 
 namespace qv {
 
@@ -58,6 +59,10 @@ public:
     void setCustomBlendForTest(bool on) { customBlend_ = on && customBlendAvailable_; }
     // Pictures of more than twice this many bytes are held in bands of about this many.
     void setBandBytesForTest(size_t bytes) { bandBytes_ = bytes; }
+    // Whether a picture can be drawn in one pass with a whole-screen picture beneath it, and
+    // turning that off (for tests).
+    bool underlayMixSupported() const { return mix_ != nullptr; }
+    void setUnderlayMixForTest(bool on) { mixOn_ = on && mix_ != nullptr; }
     std::string driverName() const;
     // The blend modes layers are drawn and composed with: premultiplied colour over (or added
     // to) what lies beneath, and a mask's alpha scaling colour and alpha alike.
@@ -92,6 +97,8 @@ public:
     std::uint64_t layersMade() const { return layersMade_; }
     // Groups drawn afresh into the picture they are composed from.
     std::uint64_t cachedGroupsDrawn() const { return cachedGroupsDrawn_; }
+    // Pictures drawn in one pass with the whole-screen picture beneath them.
+    std::uint64_t underlaysMixed() const { return underlaysMixed_; }
     // Objects left out of the last frame because an opaque picture covered them.
     int coveredLastFrame() const { return coveredLastFrame_; }
     ArtDecoder& decoder() { return *decoder_; }
@@ -183,6 +190,10 @@ private:
     bool covered();
     void findCover(DisplayObject& o, const Affine& parent, float alpha, int& ordinal, int& cover);
     bool coversView(DisplayObject& o, const Affine& m, float alpha);
+    bool quadCoversView(const Vec2 q[4]) const;
+    void openMix();
+    void settleUnderlay();
+    void setTarget(SDL_Texture* t);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -206,7 +217,11 @@ private:
     // frame on some drivers, and a new scene's background is mostly the size of the last one's.
     std::vector<Layer> spareArt_;
     std::uint64_t picturesMade_ = 0, layersMade_ = 0;
-    std::uint64_t maskLayersDrawn_ = 0, cachedGroupsDrawn_ = 0;
+    std::uint64_t maskLayersDrawn_ = 0, cachedGroupsDrawn_ = 0, underlaysMixed_ = 0;
+    std::unique_ptr<UnderlayMix> mix_;
+    bool mixOn_ = false, mixing_ = false;
+    Layer underlay_;  // a whole-screen picture not drawn yet
+    std::vector<UnderlayMix::Piece> mixPieces_;
     int ordinal_ = 0, cover_ = -1, coveredLastFrame_ = 0;
     size_t coverDepth_ = 1;  // the depth of targets the cover found applies to
     double drawMs_ = 0;             // how long a frame takes to draw, smoothed

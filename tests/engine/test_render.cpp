@@ -35,6 +35,18 @@ protected:
         return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is " << got.r << "," << got.g << "," << got.b
                                              << ", want " << want.r << "," << want.g << "," << want.b;
     }
+    // Pixels of two frames whose colour differs by more than rounding (every pixel, if their sizes differ).
+    static int pixelsApart(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+        if (a.size() != b.size()) return int(std::max(a.size(), b.size()) / 4);
+        int off = 0;
+        for (size_t i = 0; i + 3 < a.size(); i += 4)
+            for (size_t k = 0; k < 3; ++k)
+                if (std::abs(int(a[i + k]) - int(b[i + k])) > 2) {
+                    ++off;
+                    break;
+                }
+        return off;
+    }
     std::shared_ptr<Shape> rect(Group* parent, float x, float y, float w, float h, Color c) {
         auto r = newRect(parent, x, y, w, h);
         r->fill = c;
@@ -670,15 +682,74 @@ TEST_F(RenderTest, APictureInBandsDrawsAsOneTextureWould) {
         auto bands = frame("images/banded.png", c);
         // Colours match to rounding; a pixel whose centre lies on the picture's slanted edge may
         // fall either side of it.
-        int off = 0;
-        for (size_t i = 0; i < one.size(); i += 4)
-            for (size_t k = 0; k < 3; ++k)
-                if (std::abs(int(one[i + k]) - int(bands[i + k])) > 2) {
-                    ++off;
-                    break;
-                }
-        EXPECT_LE(off, 4);
+        EXPECT_LE(pixelsApart(one, bands), 4);
     }
+}
+
+// A crossfade: the scene left, held still and drawn from its picture, under the new one at
+// partial opacity. A picture of the new scene that covers the screen is blended with the old
+// scene's picture in one pass, with the pixels the two passes draw; anything else drawn first
+// (or a picture short of the screen) has the old scene drawn beneath it as before.
+TEST_F(RenderTest, APictureOverTheSceneAFadeLeavesIsBlendedWithItInOnePass) {
+    if (!renderer().underlayMixSupported()) GTEST_SKIP() << "this renderer draws the two passes";
+    auto noise = [](unsigned seed) {
+        return [seed](int x, int y) {
+            unsigned v = (unsigned(x) * 73856093u ^ unsigned(y) * 19349663u) * seed;
+            return Rgba{int(v & 255), int((v >> 8) & 255), int((v >> 16) & 255), 255};
+        };
+    };
+    writePng("images/old.png", 320, 240, noise(7));
+    writePng("images/new_whole.png", 300, 200, noise(13));
+    writePng("images/new_banded.png", 300, 200, noise(13));
+    struct Case {
+        const char* what;
+        const char* picture;
+        std::function<void(Group&, Image&)> place;
+        bool mixed;
+    };
+    const Case cases[] = {
+        {"over the whole screen", "images/new_whole.png", [](Group&, Image&) {}, true},
+        {"in bands", "images/new_banded.png", [](Group&, Image&) {}, true},
+        {"turned and tinted", "images/new_banded.png", [](Group&, Image& i) {
+             i.rotation = 4, i.xScale = i.yScale = 1.5f, i.fill = {1, 0.5f, 0.8f, 0.7f};
+         }, true},
+        {"short of the screen", "images/new_whole.png", [](Group&, Image& i) { i.xScale = 0.5f; }, false},
+        {"after a masked object", "images/new_whole.png", [this](Group& g, Image&) {
+             auto r = rect(nullptr, 100, 100, 100, 100, {1, 0, 0, 1});
+             r->setMask(test::kHalfMask);
+             g.insert(0, r);
+         }, false},
+    };
+    renderer().setBandBytesForTest(16 * 1024);  // only the banded file is large enough for bands
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto frame = [&](bool mix) {
+            stage().clear();
+            auto left = newGroup(&stage());
+            auto under = newImage(left.get(), "images/old.png", 320, 240);
+            under->x = 160, under->y = 120;
+            rect(left.get(), 60, 60, 30, 30, {0, 1, 0, 1});
+            left->drawFromCache = true;
+            auto coming = newGroup(&stage());
+            coming->alpha = 0.4f;
+            auto pic = newImage(coming.get(), c.picture, 300, 200);
+            pic->x = 160, pic->y = 120, pic->xScale = 1.1f, pic->yScale = 1.25f;
+            rect(coming.get(), 250, 180, 40, 40, {0, 0, 1, 1});
+            c.place(*coming, *pic);
+            renderer().setUnderlayMixForTest(mix);
+            const auto before = renderer().underlaysMixed();
+            for (int i = 0; i < 4; ++i) draw();  // loaded, asked, made, then used
+            if (mix && c.mixed)
+                EXPECT_GT(renderer().underlaysMixed(), before);
+            else
+                EXPECT_EQ(renderer().underlaysMixed(), before);
+            int w = 0, h = 0;
+            return renderer().readPixels(w, h);
+        };
+        const auto two = frame(false), one = frame(true);
+        EXPECT_EQ(pixelsApart(one, two), 0);
+    }
+    renderer().setUnderlayMixForTest(true);
 }
 
 // Spare textures beyond what is kept go smallest first: the large ones cost the most to make.
