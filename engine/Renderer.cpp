@@ -580,10 +580,10 @@ bool Renderer::prepare(DisplayObject& root, bool holding) {
     }
     if (auto soon = showSoon_.lock(); soon && !soon->removed() && soon->alpha <= 0) {
         // Not in the frames that build the scene and picture the one it replaces; and a layer a frame.
-        if (frame_ < showSoonFrame_ + 2) return ready;
+        if (frame_ < showSoonFrame_ + 3) return ready;
         Affine m;
         for (DisplayObject* o = soon.get(); o; o = o->parent()) m = o->localTransform() * m;
-        for (const auto& c : static_cast<Group&>(*soon).children()) warmLayers(*c, m, layersMade_);
+        for (const auto& c : static_cast<Group&>(*soon).children()) warmLayers(*c, m, layersMade_, maskLayersDrawn_);
     } else {
         showSoon_.reset();
     }
@@ -1269,10 +1269,11 @@ void Renderer::showSoon(const GroupPtr& group) {
 }
 
 // The masked objects of a group about to be shown get their layers now, so that the first
-// frame showing them makes none: making a layer can take longer than a frame.
-// At most one layer is made a frame: `made` is the count when the frame's warming began.
-void Renderer::warmLayers(DisplayObject& o, const Affine& parent, std::uint64_t made) {
-    if (layersMade_ != made || o.removed() || !o.isVisible || o.alpha <= 0) return;
+// frame showing them makes none (making a layer can take longer than a frame), and then their
+// pictures. At most one layer is made or drawn a frame: `made` and `drawn` are the counts when
+// the frame's warming began.
+void Renderer::warmLayers(DisplayObject& o, const Affine& parent, std::uint64_t made, std::uint64_t drawn) {
+    if (layersMade_ != made || maskLayersDrawn_ != drawn || o.removed() || !o.isVisible || o.alpha <= 0) return;
     Affine m = parent * o.localTransform();
     if (MaskState* mk = o.mask()) {
         // The mask's size is enough: its picture may still be on its way.
@@ -1293,12 +1294,31 @@ void Renderer::warmLayers(DisplayObject& o, const Affine& parent, std::uint64_t 
                 touch(forMask);
                 giveLayer(forMask);
                 setTarget(nullptr);
+            } else if (const Tex* mt = !cache.valid && artUp(o) ? maskTexture(mk->image) : nullptr) {
+                // Then drawn, once, when all it shows is up: the first frame showing an object
+                // that stands still only composes it.
+                targets_.assign(1, {nullptr, width_, height_});
+                SDL_Rect at = maskedRegion(o, m, {float(mt->w), float(mt->h)}, width_, height_, mq);
+                if (at.w > 0 && at.h > 0) refreshMasked(o, m, *mt, at, mq);
+                setTarget(nullptr);
             }
         }
         return;
     }
     if (o.kind == DisplayObject::Kind::Group)
-        for (const auto& c : static_cast<Group&>(o).children()) warmLayers(*c, m, made);
+        for (const auto& c : static_cast<Group&>(o).children()) warmLayers(*c, m, made, drawn);
+}
+
+// Whether every picture the object shows is uploaded: drawing one that is not would load it
+// on the spot.
+bool Renderer::artUp(DisplayObject& o) {
+    std::vector<std::pair<std::string, ArtKind>> needs;
+    collectNeeds(o, 1, needs);
+    for (const auto& key : needs) {
+        auto it = art_.find(key);
+        if (it == art_.end() || !it->second.texture || it->second.pending) return false;
+    }
+    return true;
 }
 
 void Renderer::drawMasked(DisplayObject& o, const Affine& m, float a, const Tex& mask) {
@@ -1306,11 +1326,22 @@ void Renderer::drawMasked(DisplayObject& o, const Affine& m, float a, const Tex&
     Vec2 mq[4];
     SDL_Rect r = maskedRegion(o, m, {float(mask.w), float(mask.h)}, outer.w, outer.h, mq);
     if (r.w <= 0 || r.h <= 0) return;
+    if (!refreshMasked(o, m, mask, r, mq)) {
+        drawContent(o, m, a);
+        return;
+    }
+    setTarget(outer.texture);
+    composite(cacheOf(o).layer, r, a, o.blendMode);
+}
 
+// Brings a masked object's layer up to what it shows now, on the current target's region r;
+// false if it can have no layer (its content is then drawn as it is).
+bool Renderer::refreshMasked(DisplayObject& o, const Affine& m, const Tex& mask, const SDL_Rect& r, const Vec2 mq[4]) {
+    const TargetState outer = targets_.back();
     MaskCache& cache = cacheOf(o);
     Hasher h;
     h.add(m);
-    for (Vec2 p : mq) h.add(p.x), h.add(p.y);
+    for (int i = 0; i < 4; ++i) h.add(mq[i].x), h.add(mq[i].y);
     h.add(r.x), h.add(r.y), h.add(r.w), h.add(r.h), h.add(mask.texture), h.add(customBlend_);
     bool stable = hashContent(o, h, true);
     bool same = cache.valid && stable && cache.signature == h.value;
@@ -1318,8 +1349,7 @@ void Renderer::drawMasked(DisplayObject& o, const Affine& m, float a, const Tex&
         Layer maskLayer = fitLayer(cache, r, outer) ? takeLayer(r.w, r.h) : Layer{};
         if (!maskLayer.texture) {
             cache.valid = false;
-            drawContent(o, m, a);
-            return;
+            return false;
         }
         // The content, at full opacity, moved so that the region's corner is the layer's.
         Affine shift = Affine::translate(-float(r.x), -float(r.y));
@@ -1350,8 +1380,7 @@ void Renderer::drawMasked(DisplayObject& o, const Affine& m, float a, const Tex&
         cache.valid = stable;
         ++maskLayersDrawn_;
     }
-    setTarget(outer.texture);
-    composite(cache.layer, r, a, o.blendMode);
+    return true;
 }
 
 void Renderer::multiplyByMaskOnCpu(SDL_Texture* content, SDL_Texture* mask, int w, int h) {

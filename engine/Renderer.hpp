@@ -79,7 +79,7 @@ public:
     // else is drawn) and tells whether everything the stage shows now is ready to draw.
     bool prepare(DisplayObject& root, bool holding);
     // A group at opacity 0 that is about to be shown (a scene fading in): its masked objects'
-    // layers are made ahead, in the frames before.
+    // layers are made and drawn ahead, in the frames before.
     void showSoon(const GroupPtr& group);
     // A scene is leaving: the art it names is kept through the next sweep.
     void noteLeaving(DisplayObject& scene);
@@ -162,7 +162,9 @@ private:
     bool drawsFromCache(DisplayObject& o, const Affine& m, float alpha);
     void drawCached(DisplayObject& o, const Affine& m, float alpha);
     bool fitLayer(MaskCache& cache, const SDL_Rect& r, const TargetState& outer);
-    void warmLayers(DisplayObject& o, const Affine& parent, std::uint64_t made);
+    void warmLayers(DisplayObject& o, const Affine& parent, std::uint64_t made, std::uint64_t drawn);
+    bool refreshMasked(DisplayObject& o, const Affine& m, const Tex& mask, const SDL_Rect& r, const Vec2 mq[4]);
+    bool artUp(DisplayObject& o);
     SDL_Rect maskedRegion(DisplayObject& o, const Affine& m, Vec2 maskSize, int w, int h, Vec2 mq[4]);
 
     const Tex& image(const std::string& name, float w, float h);

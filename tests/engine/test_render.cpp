@@ -512,8 +512,8 @@ TEST_P(RenderLayers, AGroupHeldStillIsDrawnFromItsPicture) {
     }
 }
 
-// A masked object in a scene that is about to fade in gets its layers while it is still
-// unseen: the first frame that shows it makes none.
+// A masked object in a scene that is about to fade in gets its layers, and then its picture,
+// while it is still unseen: the first frame that shows it makes no layer and draws none.
 TEST_P(RenderLayers, AMaskedObjectFadingInHasItsLayersBeforeItsFirstFrame) {
     auto scene = newGroup(&stage());
     scene->alpha = 0;
@@ -529,14 +529,19 @@ TEST_P(RenderLayers, AMaskedObjectFadingInHasItsLayersBeforeItsFirstFrame) {
         renderer().prepare(stage(), false);
         draw();
     };
-    for (int i = 0; i < 3; ++i) frame();  // after the frames that build the scene
+    for (int i = 0; i < 3; ++i) frame();  // the frames that build the scene and picture the one left
+    EXPECT_EQ(renderer().layersMade(), before);
+    frame();
     const auto made = renderer().layersMade();
     EXPECT_GT(made, before);
     frame();  // no more while it stays unseen
+    frame();
     EXPECT_EQ(renderer().layersMade(), made);
+    const auto drawn = renderer().maskLayersDrawn();
     scene->alpha = 1;
     draw();
     EXPECT_EQ(renderer().layersMade(), made);
+    EXPECT_EQ(renderer().maskLayersDrawn(), drawn);
     EXPECT_TRUE(looks(135, 120, kRed));
     EXPECT_TRUE(looks(185, 120, kBlack));
 }
