@@ -282,10 +282,6 @@ void Renderer::clearRegion(int w, int h) {
 }
 
 void Renderer::geometry(SDL_Texture* tex, const SDL_Vertex* v, int n, const int* idx, int ni, SDL_BlendMode mode) {
-    if (mixing_ && n == 4) {  // the quads of a picture blended over the underlay, drawn together
-        mixPieces_.push_back({tex, {v[0], v[1], v[2], v[3]}});
-        return;
-    }
     settleUnderlay();
     if (tex)
         SDL_SetTextureBlendMode(tex, mode);
@@ -822,29 +818,30 @@ void Renderer::drawImage(DisplayObject& o, const Tex& t, float sx, float sy, flo
     if (o.blendMode == BlendMode::Normal && t.opaque && c.a == 255) mode = SDL_BLENDMODE_NONE;
     // Over a whole-screen picture held back (the scene a fade leaves), a picture that covers the
     // screen is blended with it in one pass: the picture beneath shows nowhere else.
+    pictureQuads(t, q, sx, sy, sw, sh, c);
     if (underlay_.texture && mixOn_ && mode == SDL_BLENDMODE_BLEND && targets_.size() == 1 && quadCoversView(q)) {
-        mixPieces_.clear();
-        mixing_ = true;
-        drawPicture(t, q, sx, sy, sw, sh, c, mode);
-        mixing_ = false;
-        if (mix_->draw(mixPieces_.data(), int(mixPieces_.size()), underlay_.texture, underlay_.w, underlay_.h, height_)) {
+        if (mix_->draw(quads_.data(), int(quads_.size()), underlay_.texture, underlay_.w, underlay_.h, height_)) {
             underlay_ = {};
             ++underlaysMixed_;
             return;
         }
         mixOn_ = false;  // refused once, the two passes serve from then on
-        for (const auto& p : mixPieces_) geometry(p.texture, p.corners, 4, kQuadIndices, 6, mode);
-        return;
     }
-    drawPicture(t, q, sx, sy, sw, sh, c, mode);
+    for (const auto& p : quads_) geometry(p.texture, p.corners, 4, kQuadIndices, 6, mode);
 }
 
 void Renderer::drawPicture(const Tex& t, const Vec2 q[4], float sx, float sy, float sw, float sh, SDL_Color c, SDL_BlendMode mode) {
+    pictureQuads(t, q, sx, sy, sw, sh, c);
+    for (const auto& p : quads_) geometry(p.texture, p.corners, 4, kQuadIndices, 6, mode);
+}
+
+// Into quads_: one quad, or one a band.
+void Renderer::pictureQuads(const Tex& t, const Vec2 q[4], float sx, float sy, float sw, float sh, SDL_Color c) {
+    quads_.clear();
     const float u0 = sx / float(t.w), u1 = (sx + sw) / float(t.w);
     if (t.bands.empty()) {
         const float v0 = sy / float(t.h), v1 = (sy + sh) / float(t.h);
-        SDL_Vertex v[4] = {vtx(q[0], c, u0, v0), vtx(q[1], c, u1, v0), vtx(q[2], c, u1, v1), vtx(q[3], c, u0, v1)};
-        geometry(t.texture, v, 4, kQuadIndices, 6, mode);
+        quads_.push_back({t.texture, {vtx(q[0], c, u0, v0), vtx(q[1], c, u1, v0), vtx(q[2], c, u1, v1), vtx(q[3], c, u0, v1)}});
         return;
     }
     // Each band draws the rows of the source it holds, between edges shared with its neighbours.
@@ -867,8 +864,7 @@ void Renderer::drawPicture(const Tex& t, const Vec2 q[4], float sx, float sy, fl
         edge(y0, l0, r0);
         edge(y1, l1, r1);
         const float v0 = (y0 - top + 1) / texRows, v1 = (y1 - top + 1) / texRows;
-        SDL_Vertex v[4] = {vtx(l0, c, u0, v0), vtx(r0, c, u1, v0), vtx(r1, c, u1, v1), vtx(l1, c, u0, v1)};
-        geometry(t.bands[k], v, 4, kQuadIndices, 6, mode);
+        quads_.push_back({t.bands[k], {vtx(l0, c, u0, v0), vtx(r0, c, u1, v0), vtx(r1, c, u1, v1), vtx(l1, c, u0, v1)}});
     }
 }
 

@@ -174,6 +174,7 @@ private:
     bool uploadBands(Tex& t, std::uint64_t deadline, bool atLeastOne);
     // Draws the picture's source rectangle with its corners at q (top left, top right, bottom right, bottom left).
     void drawPicture(const Tex& t, const Vec2 q[4], float sx, float sy, float sw, float sh, SDL_Color c, SDL_BlendMode mode);
+    void pictureQuads(const Tex& t, const Vec2 q[4], float sx, float sy, float sw, float sh, SDL_Color c);
     void collectNeeds(DisplayObject& o, float alpha, std::vector<std::pair<std::string, ArtKind>>& out);
     void collectNames(DisplayObject& o, std::set<std::pair<std::string, ArtKind>>& out);
     void release(Tex& t);
@@ -221,9 +222,9 @@ private:
     std::uint64_t picturesMade_ = 0, layersMade_ = 0;
     std::uint64_t maskLayersDrawn_ = 0, cachedGroupsDrawn_ = 0, underlaysMixed_ = 0;
     std::unique_ptr<UnderlayMix> mix_;
-    bool mixOn_ = false, mixing_ = false;
+    bool mixOn_ = false;
     Layer underlay_;  // a whole-screen picture not drawn yet
-    std::vector<UnderlayMix::Piece> mixPieces_;
+    std::vector<UnderlayMix::Piece> quads_;  // the quads of the picture being drawn
     int ordinal_ = 0, cover_ = -1, coveredLastFrame_ = 0;
     size_t coverDepth_ = 1;  // the depth of targets the cover found applies to
     double drawMs_ = 0;             // how long a frame takes to draw, smoothed

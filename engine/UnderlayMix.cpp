@@ -102,10 +102,9 @@ struct UnderlayMix::Gl {
     }
 };
 
-UnderlayMix::~UnderlayMix() {
-    // The renderer, and its context, may be gone by now; a program dies with its context.
-    delete gl_;
-}
+UnderlayMix::UnderlayMix() = default;
+// The renderer, and its context, may be gone by now; a program dies with its context.
+UnderlayMix::~UnderlayMix() = default;
 
 bool UnderlayMix::open(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
@@ -113,11 +112,8 @@ bool UnderlayMix::open(SDL_Renderer* renderer) {
     // SDL pads textures to powers of two (and its coordinates with them) where the driver has
     // no other sizes; the picture's coordinates here are those of the texture itself.
     if (!SDL_GL_GetCurrentContext() || !SDL_GL_ExtensionSupported("GL_ARB_texture_non_power_of_two")) return false;
-    auto* gl = new Gl;
-    if (!gl->load()) {
-        delete gl;
-        return false;
-    }
+    auto gl = std::make_unique<Gl>();
+    if (!gl->load()) return false;
     SDL_RenderFlush(renderer);
     GLuint vs = gl->shader(GL_VERTEX_SHADER, kVertex), fs = gl->shader(GL_FRAGMENT_SHADER, kFragment);
     GLuint program = vs && fs ? gl->CreateProgram() : 0;
@@ -134,17 +130,14 @@ bool UnderlayMix::open(SDL_Renderer* renderer) {
     }
     if (vs) gl->DeleteShader(vs);
     if (fs) gl->DeleteShader(fs);
-    if (!program) {
-        delete gl;
-        return false;
-    }
-    gl_ = gl;
-    renderer_ = renderer;
-    program_ = program;
+    if (!program) return false;
     topAt_ = gl->GetUniformLocation(program, "top");
     underAt_ = gl->GetUniformLocation(program, "under");
     scaleAt_ = gl->GetUniformLocation(program, "texel");
     heightAt_ = gl->GetUniformLocation(program, "height");
+    gl_ = std::move(gl);
+    renderer_ = renderer;
+    program_ = program;
     return true;
 }
 

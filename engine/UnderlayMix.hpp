@@ -13,11 +13,13 @@
 
 #include <SDL.h>
 
+#include <memory>
+
 namespace qv {
 
 class UnderlayMix {
 public:
-    UnderlayMix() = default;
+    UnderlayMix();
     UnderlayMix(const UnderlayMix&) = delete;
     UnderlayMix& operator=(const UnderlayMix&) = delete;
     ~UnderlayMix();
@@ -42,7 +44,7 @@ private:
     unsigned program_ = 0;
     int topAt_ = -1, underAt_ = -1, scaleAt_ = -1, heightAt_ = -1;
     struct Gl;
-    Gl* gl_ = nullptr;
+    std::unique_ptr<Gl> gl_;
 };
 
 }  // namespace qv
