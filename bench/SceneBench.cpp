@@ -20,6 +20,7 @@
 #include "core/State.hpp"
 #include "engine/App.hpp"
 #include "engine/Engine.hpp"
+#include "engine/Files.hpp"
 #include "engine/Renderer.hpp"
 #include "engine/Script.hpp"
 
@@ -251,6 +252,7 @@ int memoryWalk() {
     std::error_code ec;
     const fs::path kept = benchDir() / "saves-after-two";
     fs::remove_all(kept, ec);
+    qv::finishWrites();  // the saves are written in the background in a window
     fs::copy(config.saveDir, kept, fs::copy_options::recursive, ec);
     auto names = qv::sceneNames();
     for (const auto& name : names) visit(name);
@@ -258,6 +260,7 @@ int memoryWalk() {
     // The game starts again from the saves kept; the engine, its caches and the driver stay.
     if (qv::gameHooks().stop) qv::gameHooks().stop();
     qv::Engine::get().stage().clear();
+    qv::finishWrites();
     fs::remove_all(config.saveDir, ec);
     fs::copy(kept, config.saveDir, fs::copy_options::recursive, ec);
     if (ec || (qv::gameHooks().start && !qv::gameHooks().start())) return 1;

@@ -425,6 +425,17 @@ bool showsWindows(const char* driver) {
     return false;
 }
 
+// A phone may suspend or end the app soon after these: the saves on their way are finished now.
+int finishWritesBeforeSuspend(void*, SDL_Event* e) {
+    switch (e->type) {
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+        case SDL_APP_TERMINATING: finishWrites(); break;
+        default: break;
+    }
+    return 1;
+}
+
 }  // namespace
 
 bool Engine::init(const EngineConfig& config) {
@@ -461,6 +472,11 @@ bool Engine::init(const EngineConfig& config) {
         renderer_.reset();
         SDL_Quit();
         return false;
+    }
+    if (!config.headless) {
+        // No frame waits on the disk; headless, a save is done within its call, so that tests see it at once.
+        setBackgroundWrites(true);
+        SDL_AddEventWatch(finishWritesBeforeSuspend, nullptr);
     }
     if (config.headless) {
         audio_ = makeHeadlessAudio();
@@ -501,6 +517,8 @@ void Engine::shutdown() {
     audio_.reset();
     renderer_.reset();
     Assets::clearCaches();
+    SDL_DelEventWatch(finishWritesBeforeSuspend, nullptr);
+    setBackgroundWrites(false);
     SDL_Quit();
     initialised_ = false;
 }

@@ -7,9 +7,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 namespace qv {
 
@@ -45,6 +49,12 @@ struct TempFile {
     int fd = -1;
     bool renamed = false;
 
+    TempFile() = default;
+    TempFile(TempFile&& o) noexcept : path(std::move(o.path)), fd(o.fd), renamed(o.renamed) {
+        o.path.clear();
+        o.fd = -1;
+    }
+    TempFile& operator=(TempFile&&) = delete;
     ~TempFile() {
         closeFd();
         if (!renamed && !path.empty()) ::unlink(path.c_str());
@@ -57,14 +67,21 @@ struct TempFile {
     }
 };
 
-bool writeContentIn(const std::filesystem::path& dir, const std::string& name, const std::string& content) {
+// A write whose content is in its temporary file, still to be flushed and renamed into place.
+struct PendingWrite {
+    TempFile temp;
+    std::filesystem::path dir;
+    std::string name;
+};
+
+// Writes the content to a new temporary file beside the old one; nothing is replaced yet.
+bool beginWrite(const std::filesystem::path& dir, const std::string& name, const std::string& content, TempFile& temp) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec) return false;
 
     // A hidden name of our own, unique among writers: the process id and a counter, and
     // O_EXCL to be sure nothing else holds that name.
-    TempFile temp;
     for (int attempt = 0; attempt < 100 && temp.fd < 0; ++attempt) {
         temp.path = dir / ("." + name + ".tmp-" + std::to_string(::getpid()) + "-" +
                            std::to_string(++gTempCounter));
@@ -85,27 +102,117 @@ bool writeContentIn(const std::filesystem::path& dir, const std::string& name, c
         writeAll(temp.fd, std::string_view(content).substr(0, content.size() / 2));
         return false;
     }
-    if (!writeAll(temp.fd, content)) return false;
+    return writeAll(temp.fd, content);
+}
+
+// Flushes the temporary file, renames it over the old one and flushes the folder.
+bool completeWrite(PendingWrite& w) {
+    TempFile& temp = w.temp;
     if (refused(WriteStep::Fsync, temp.path) || ::fsync(temp.fd) != 0) return false;
     if (!temp.closeFd()) return false;
 
-    std::filesystem::path target = dir / name;
+    std::filesystem::path target = w.dir / w.name;
     if (refused(WriteStep::Rename, target) || ::rename(temp.path.c_str(), target.c_str()) != 0)
         return false;
     temp.renamed = true;
 
     // The rename itself lives in the folder; without this a power cut could undo it.
-    if (refused(WriteStep::FsyncFolder, dir)) return false;
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (refused(WriteStep::FsyncFolder, w.dir)) return false;
+    int dfd = ::open(w.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd < 0) return false;
     bool synced = ::fsync(dfd) == 0 || errno == EINVAL;  // some file systems cannot sync folders
     ::close(dfd);
     return synced;
 }
 
+// Completes the writes handed to it one after another, in the order they were made, so that
+// what the disk holds is always the files as they stood after some write.
+class BackgroundWriter {
+public:
+    ~BackgroundWriter() { stop(); }
+
+    bool running() {
+        std::lock_guard lock(mutex_);
+        return thread_.joinable();
+    }
+    void start() {
+        std::lock_guard lock(mutex_);
+        if (thread_.joinable()) return;
+        stopping_ = false;
+        thread_ = std::thread([this] { run(); });
+    }
+    // Completes what is queued first.
+    void stop() {
+        std::thread t;
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            t = std::move(thread_);
+        }
+        wake_.notify_all();
+        if (t.joinable()) t.join();
+    }
+    void hand(PendingWrite w) {
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(std::move(w));
+        }
+        wake_.notify_one();
+    }
+    void finish() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [&] { return queue_.empty() && !working_; });
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) break;
+            PendingWrite w = std::move(queue_.front());
+            queue_.pop_front();
+            working_ = true;
+            lock.unlock();
+            completeWrite(w);  // a failure leaves the old file; the temporary file goes with w
+            lock.lock();
+            working_ = false;
+            if (queue_.empty()) idle_.notify_all();
+        }
+        idle_.notify_all();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::deque<PendingWrite> queue_;
+    bool working_ = false, stopping_ = false;
+    std::thread thread_;
+};
+
+BackgroundWriter gWriter;
+
+bool writeContentIn(const std::filesystem::path& dir, const std::string& name, const std::string& content) {
+    PendingWrite w{TempFile{}, dir, name};
+    if (!beginWrite(dir, name, content, w.temp)) return false;
+    if (gWriter.running()) {
+        gWriter.hand(std::move(w));
+        return true;
+    }
+    return completeWrite(w);
+}
+
 }  // namespace
 
 void setDocumentsDir(std::filesystem::path dir) { gDocumentsDir = std::move(dir); }
+
+void setBackgroundWrites(bool on) {
+    if (on)
+        gWriter.start();
+    else
+        gWriter.stop();
+}
+
+void finishWrites() { gWriter.finish(); }
 
 std::filesystem::path userDocumentsDir(std::string& why) {
 #if !defined(_WIN32) && !defined(__APPLE__)
@@ -147,6 +254,7 @@ bool isPlainFileName(const std::string& name) {
 
 std::optional<std::vector<std::string>> readLines(const std::string& name) {
     if (!isPlainFileName(name)) return std::nullopt;
+    finishWrites();
     try {
         std::filesystem::path dir = documentsDir();
         if (dir.empty()) return std::nullopt;
@@ -217,9 +325,13 @@ bool writeLines(const std::string& name, const std::vector<std::string>& lines) 
     }
 }
 
-void setWriteHookForTest(WriteHook hook) { gWriteHook = std::move(hook); }
+void setWriteHookForTest(WriteHook hook) {
+    finishWrites();  // the writer's thread calls the hook
+    gWriteHook = std::move(hook);
+}
 
 void setWriteFailureForTest(WriteStep step) {
+    finishWrites();
     if (step == WriteStep::None)
         gWriteHook = nullptr;
     else
@@ -227,6 +339,7 @@ void setWriteFailureForTest(WriteStep step) {
 }
 
 int removeLeftoverTempFiles() {
+    finishWrites();  // not the ones still on their way
     int removed = 0;
     try {
         std::error_code ec;

@@ -3,6 +3,7 @@
 // The folder is SDL's per-user preference folder for Quorvane unless the app sets another
 // (--save-dir). A write never tears a file: it goes to a temporary file beside it, is flushed
 // to the disk and then renamed over the old one, so a crash leaves the old or the new content.
+// In a window the flush and the rename are done in the background (setBackgroundWrites).
 // Names are plain file names inside the folder; anything that could reach outside is refused.
 #pragma once
 
@@ -35,11 +36,23 @@ std::optional<std::vector<std::string>> readLines(const std::string& name);
 // Replaces the file with the lines, each followed by "\n", creating the folder if needed.
 // On any failure the old file is left as it was, no temporary file remains, and the result is
 // false; it never throws. A failure to flush the folder after the rename also gives false,
-// though the new content is then already in place.
+// though the new content is then already in place. With background writes on, the result
+// tells whether the new content was written whole to its temporary file; a later step that
+// fails leaves the old file and is not reported.
 bool writeLines(const std::string& name, const std::vector<std::string>& lines);
 
 // The same for content written exactly as given (a file whose one value ends with no "\n").
 bool writeText(const std::string& name, const std::string& content);
+
+// Background writes: a write's content goes to its temporary file within the call, and the
+// flush to the disk, the rename and the folder's flush are done on a thread of their own, in
+// the order the writes were made, so that no frame waits on the disk (a flush can take tens
+// of milliseconds). The disk then always holds the files as they stood after some write; a
+// kill can lose the writes still on their way, never tear one. Off (the default), every write
+// is done within its call. Turning them off completes every write handed over first.
+void setBackgroundWrites(bool on);
+// Waits until every write handed over is in place or has failed. Every read does this first.
+void finishWrites();
 
 // Removes the temporary files that writes cut short by a kill leave behind (".NAME.tmp-..."),
 // and returns how many. Called at start-up, before any write.

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <sstream>
 
 namespace qv {
@@ -29,6 +30,7 @@ protected:
         setDocumentsDir(root / "docs");
     }
     void TearDown() override {
+        setBackgroundWrites(false);
         setWriteFailureForTest(WriteStep::None);
         fs::permissions(root, fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(root);
@@ -162,6 +164,49 @@ TEST_F(FilesTest, AWriteFlushesTheNewFileBeforeTheRenameAndTheFolderAfterIt) {
     EXPECT_FALSE(writeLines("gamedata.txt", {"newer"}));
     EXPECT_EQ(readRaw("gamedata.txt"), "newer\n");
     EXPECT_EQ(folder(), Lines{"gamedata.txt"});
+}
+
+// In the background a write's content is in its temporary file when the call returns; the
+// writes come into place in the order they were made, a read sees the last, and one that
+// fails there leaves the old file and no temporary file behind.
+TEST_F(FilesTest, BackgroundWritesComeIntoPlaceInTheirOrderAndAFailureThereKeepsTheOldFile) {
+    setBackgroundWrites(true);
+    std::mutex m;
+    std::vector<std::string> renamed;
+    setWriteHookForTest([&](WriteStep step, const fs::path& path) {
+        std::lock_guard lock(m);
+        if (step == WriteStep::Rename) renamed.push_back(path.filename().string());
+        return true;
+    });
+    Lines expected;
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = i % 2 ? "a.txt" : "b.txt";
+        ASSERT_TRUE(writeLines(name, {std::to_string(i)}));
+        expected.push_back(name);
+    }
+    EXPECT_EQ(readLines("a.txt"), Lines{"19"});
+    EXPECT_EQ(readRaw("b.txt"), "18\n");
+    setWriteHookForTest(nullptr);
+    EXPECT_EQ(renamed, expected);
+    EXPECT_EQ(folder(), (Lines{"a.txt", "b.txt"}));
+
+    for (WriteStep step : {WriteStep::Fsync, WriteStep::Rename}) {
+        SCOPED_TRACE(int(step));
+        setWriteFailureForTest(step);
+        EXPECT_TRUE(writeLines("a.txt", {"lost"}));  // written whole to its temporary file
+        setWriteFailureForTest(WriteStep::None);
+        EXPECT_EQ(readRaw("a.txt"), "19\n");
+        EXPECT_EQ(folder(), (Lines{"a.txt", "b.txt"}));
+    }
+    setWriteFailureForTest(WriteStep::Write);  // what the call itself does still fails at once
+    EXPECT_FALSE(writeLines("a.txt", {"torn"}));
+    setWriteFailureForTest(WriteStep::None);
+
+    // Turned off, every write on its way is finished first.
+    ASSERT_TRUE(writeLines("b.txt", {"last"}));
+    setBackgroundWrites(false);
+    EXPECT_EQ(readRaw("b.txt"), "last\n");
+    EXPECT_EQ(folder(), (Lines{"a.txt", "b.txt"}));
 }
 
 constexpr uid_t kNobody = 65534;
