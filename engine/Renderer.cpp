@@ -132,8 +132,62 @@ bool Renderer::open(int w, int h, bool headless, bool vsync) {
         fadeLayer_ = takeLayer(width_, height_);
         fadeLayerInUse_ = false;
     }
+    warmDrawing();
+    if (fadeLayer_.texture) {
+        // Cleared whole now: the driver only takes the memory of a page once something is drawn
+        // on it, and a screen's worth of pages takes longer than a frame.
+        SDL_SetRenderTarget(renderer_, fadeLayer_.texture);
+        clearRegion(fadeLayer_.w, fadeLayer_.h);
+        SDL_SetRenderTarget(renderer_, nullptr);
+    }
     openMix();
     return true;
+}
+
+// A driver may build its code for a kind of drawing (what it is drawn from, how it is
+// blended, into what) when it first meets it, which on a software driver takes tens of
+// milliseconds a kind: every kind the game draws is drawn once now, on a corner of a layer
+// and of the screen (the layer is cleared next, the screen by the first frame).
+void Renderer::warmDrawing() {
+    auto make = [&](Uint32 format, int access, int side, SDL_ScaleMode scale) {
+        SDL_Texture* t = SDL_CreateTexture(renderer_, format, access, side, side);
+        if (t) SDL_SetTextureScaleMode(t, scale);
+        return t;
+    };
+    // Art of both kinds of size (a side a power of two or not), a layer and a label as sources.
+    SDL_Texture* art = make(SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 3, SDL_ScaleModeLinear);
+    SDL_Texture* square = make(SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 4, SDL_ScaleModeLinear);
+    SDL_Texture* layer = make(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 3, SDL_ScaleModeNearest);
+    SDL_Texture* label = make(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 3, SDL_ScaleModeLinear);
+    SDL_Texture* into =
+        fadeLayer_.texture ? fadeLayer_.texture : make(SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 3, SDL_ScaleModeNearest);
+    std::vector<SDL_Texture*> targets{nullptr};
+    if (into) targets.insert(targets.begin(), into);
+    std::vector<SDL_BlendMode> artModes{SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD};
+    std::vector<SDL_BlendMode> layerModes{SDL_BLENDMODE_NONE, SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD};
+    if (customBlend_) {
+        artModes.push_back(maskMultiply_);
+        for (SDL_BlendMode m : {premultiplied_, premultipliedAdd_, maskMultiply_}) layerModes.push_back(m);
+    }
+    const SDL_Color c{255, 255, 255, 255};
+    const SDL_Vertex q[4] = {vtx({0, 0}, c, 0, 0), vtx({2, 0}, c, 1, 0), vtx({2, 2}, c, 1, 1), vtx({0, 2}, c, 0, 1)};
+    for (SDL_Texture* target : targets) {
+        SDL_SetRenderTarget(renderer_, target);
+        for (SDL_Texture* t : {art, square, white_})
+            for (SDL_BlendMode m : artModes)
+                if (t) geometry(t, q, 4, kQuadIndices, 6, m);
+        for (SDL_BlendMode m : layerModes)
+            if (layer) geometry(layer, q, 4, kQuadIndices, 6, m);
+        if (label) geometry(label, q, 4, kQuadIndices, 6, SDL_BLENDMODE_BLEND);
+        for (SDL_BlendMode m : {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD}) geometry(nullptr, q, 4, kQuadIndices, 6, m);
+        clearRegion(2, 2);
+        SDL_RenderFlush(renderer_);
+    }
+    SDL_SetRenderTarget(renderer_, nullptr);
+    for (SDL_Texture* t : {art, square, label})
+        if (t) SDL_DestroyTexture(t);
+    destroyTarget(layer);
+    if (into != fadeLayer_.texture) destroyTarget(into);
 }
 
 // The one-pass blend over a whole-screen picture, drawn once now on a corner of the screen
@@ -1286,9 +1340,11 @@ void Renderer::warmLayers(DisplayObject& o, const Affine& parent, std::uint64_t 
                 };
                 fitLayer(cache, r, {nullptr, width_, height_});
                 touch(cache.layer);
-                Layer forMask = takeLayer(r.w, r.h);  // and one its mask will be drawn in
-                touch(forMask);
-                giveLayer(forMask);
+                if (!customBlend_ || !coversRegion(mq, r)) {
+                    Layer forMask = takeLayer(r.w, r.h);  // and one its mask will be drawn in
+                    touch(forMask);
+                    giveLayer(forMask);
+                }
                 setTarget(nullptr);
             } else if (const Tex* mt = !cache.valid && artUp(o) ? maskTexture(mk->image) : nullptr) {
                 // Then drawn, once, when all it shows is up: the first frame showing an object
@@ -1342,41 +1398,72 @@ bool Renderer::refreshMasked(DisplayObject& o, const Affine& m, const Tex& mask,
     bool stable = hashContent(o, h, true);
     bool same = cache.valid && stable && cache.signature == h.value;
     if (!same) {
-        Layer maskLayer = fitLayer(cache, r, outer) ? takeLayer(r.w, r.h) : Layer{};
-        if (!maskLayer.texture) {
+        if (!fitLayer(cache, r, outer)) {
             cache.valid = false;
             return false;
         }
         // The content, at full opacity, moved so that the region's corner is the layer's.
         Affine shift = Affine::translate(-float(r.x), -float(r.y));
+        Vec2 corners[4];
+        for (int i = 0; i < 4; ++i) corners[i] = shift.apply(mq[i]);
+        const SDL_Color white{255, 255, 255, 255};
+        // A mask that covers the whole region multiplies the content straight from its picture;
+        // one that does not is drawn into a layer first, which is clear where the mask is not.
+        const bool direct = customBlend_ && coversRegion(mq, r);
+        Layer maskLayer;
+        if (!direct) {
+            maskLayer = takeLayer(r.w, r.h);
+            if (!maskLayer.texture) {
+                cache.valid = false;
+                return false;
+            }
+        }
         targets_.push_back({cache.layer.texture, r.w, r.h});
         setTarget(cache.layer.texture);
         clearRegion(r.w, r.h);
         drawContent(o, shift * m, 1);
 
-        setTarget(maskLayer.texture);
-        clearRegion(r.w, r.h);
-        SDL_Color white{255, 255, 255, 255};
-        Vec2 corners[4];
-        for (int i = 0; i < 4; ++i) corners[i] = shift.apply(mq[i]);
-        drawPicture(mask, corners, 0, 0, float(mask.w), float(mask.h), white, SDL_BLENDMODE_NONE);
-
-        if (customBlend_) {
+        if (direct) {
             setTarget(cache.layer.texture);
-            float w = float(r.w), hh = float(r.h), mu = w / float(maskLayer.w), mvv = hh / float(maskLayer.h);
-            SDL_Vertex q[4] = {vtx({0, 0}, white, 0, 0), vtx({w, 0}, white, mu, 0), vtx({w, hh}, white, mu, mvv),
-                               vtx({0, hh}, white, 0, mvv)};
-            geometry(maskLayer.texture, q, 4, kQuadIndices, 6, maskMultiply_);
+            drawPicture(mask, corners, 0, 0, float(mask.w), float(mask.h), white, maskMultiply_);
         } else {
-            multiplyByMaskOnCpu(cache.layer.texture, maskLayer.texture, r.w, r.h);
+            setTarget(maskLayer.texture);
+            clearRegion(r.w, r.h);
+            drawPicture(mask, corners, 0, 0, float(mask.w), float(mask.h), white, SDL_BLENDMODE_NONE);
+            if (customBlend_) {
+                setTarget(cache.layer.texture);
+                float w = float(r.w), hh = float(r.h), mu = w / float(maskLayer.w), mvv = hh / float(maskLayer.h);
+                SDL_Vertex q[4] = {vtx({0, 0}, white, 0, 0), vtx({w, 0}, white, mu, 0), vtx({w, hh}, white, mu, mvv),
+                                   vtx({0, hh}, white, 0, mvv)};
+                geometry(maskLayer.texture, q, 4, kQuadIndices, 6, maskMultiply_);
+            } else {
+                multiplyByMaskOnCpu(cache.layer.texture, maskLayer.texture, r.w, r.h);
+            }
+            giveLayer(maskLayer);
         }
         targets_.pop_back();
-        giveLayer(maskLayer);
         cache.signature = h.value;
         cache.valid = stable;
         ++maskLayersDrawn_;
     }
     return true;
+}
+
+// Whether every pixel of the region lies inside the mask's quad (its corners within the quad's
+// four edges, which turn one way round a convex quad).
+bool Renderer::coversRegion(const Vec2 mq[4], const SDL_Rect& r) {
+    const Vec2 pts[4] = {{float(r.x), float(r.y)}, {float(r.x + r.w), float(r.y)}, {float(r.x + r.w), float(r.y + r.h)},
+                         {float(r.x), float(r.y + r.h)}};
+    float turn = 0;
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 a = mq[i], b = mq[(i + 1) % 4];
+        for (const Vec2& p : pts) {
+            const float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+            if (turn == 0) turn = cross > 0 ? 1.0f : cross < 0 ? -1.0f : 0.0f;
+            if (cross * turn < 0) return false;
+        }
+    }
+    return turn != 0;
 }
 
 void Renderer::multiplyByMaskOnCpu(SDL_Texture* content, SDL_Texture* mask, int w, int h) {

@@ -187,6 +187,7 @@ private:
     void clearRegion(int w, int h);
     void composite(const Layer& layer, const SDL_Rect& region, float alpha, BlendMode blend, bool opaque = false);
     void multiplyByMaskOnCpu(SDL_Texture* content, SDL_Texture* mask, int w, int h);
+    static bool coversRegion(const Vec2 mq[4], const SDL_Rect& r);
     void geometry(SDL_Texture* tex, const SDL_Vertex* v, int n, const int* idx, int ni, SDL_BlendMode mode);
     void sweepCaches();
 
@@ -195,6 +196,7 @@ private:
     bool coversView(DisplayObject& o, const Affine& m, float alpha);
     bool quadCoversView(const Vec2 q[4]) const;
     void openMix();
+    void warmDrawing();
     void settleUnderlay();
     void setTarget(SDL_Texture* t);
 

@@ -556,6 +556,30 @@ TEST_P(RenderLayers, AMaskedObjectAcrossTheScreensEdgeShowsItsPartWithin) {
     EXPECT_TRUE(looks(65, 30, kBlack));
 }
 
+// Content that reaches past its mask keeps nothing outside it, down to the pixel: where the
+// mask's edge falls within a pixel, a pixel whose centre lies outside shows nothing, one whose
+// centre lies inside shows the content. Inside, a mask that covers the whole region and one
+// that does not scale what shows alike.
+TEST_P(RenderLayers, NothingShowsPastAMasksEdgeWithinAPixel) {
+    auto r = rect(&stage(), 160, 120, 200, 100, {1, 0, 0, 1});  // spans 60..260
+    r->setMask(test::kGreyMask);
+    r->setMaskPosition(0.6f, -0.7f);  // over 110.6..210.6 and 69.3..169.3
+    auto inside = rect(&stage(), 160, 200, 60, 20, {0, 1, 0, 1});
+    inside->setMask(test::kGreyMask, 80, 40);  // a mask wider than what it masks
+    inside->setMaskPosition(0.6f, 0.3f);
+    draw();
+    EXPECT_TRUE(looks(110, 120, kBlack));
+    EXPECT_TRUE(looks(111, 120, {128, 0, 0, 255}, 5));
+    EXPECT_TRUE(looks(210, 120, {128, 0, 0, 255}, 5));
+    EXPECT_TRUE(looks(211, 120, kBlack));
+    EXPECT_TRUE(looks(160, 70, {128, 0, 0, 255}, 5));
+    EXPECT_TRUE(looks(160, 168, {128, 0, 0, 255}, 5));
+    EXPECT_TRUE(looks(160, 169, kBlack));
+    EXPECT_TRUE(looks(131, 200, {0, 128, 0, 255}, 5));
+    EXPECT_TRUE(looks(189, 200, {0, 128, 0, 255}, 5));
+    EXPECT_TRUE(looks(129, 200, kBlack));
+}
+
 INSTANTIATE_TEST_SUITE_P(RenderLayerPaths, RenderLayers, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "CustomBlend" : "CpuFallback"; });
 
