@@ -2,6 +2,12 @@
 
 #include <SDL_image.h>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -187,6 +193,7 @@ ArtDecoder::~ArtDecoder() {
     wake_.notify_all();
     for (auto& t : workers_) t.join();
     for (auto& [key, job] : jobs_) SDL_FreeSurface(job.result.surface);
+    for (SDL_Surface* d : discarded_) SDL_FreeSurface(d);
 }
 
 ArtDecoder::Result ArtDecoder::decode(const std::filesystem::path& file, Kind kind) {
@@ -293,11 +300,49 @@ void ArtDecoder::drain() {
     });
 }
 
+namespace {
+
+// Art on its way yields to the frame being drawn, which a software driver draws on every core:
+// a step below the game's threads, not so far that a frame waiting for it waits long.
+void lowerPriority() {
+#if defined(__linux__)
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#else
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
+#endif
+}
+
+}  // namespace
+
+void ArtDecoder::discard(SDL_Surface* s) {
+    if (!s) return;
+    {
+        std::lock_guard lock(mutex_);
+        if (!workers_.empty()) {
+            discarded_.push_back(s);
+            s = nullptr;
+        }
+    }
+    if (s)
+        SDL_FreeSurface(s);
+    else
+        wake_.notify_one();
+}
+
 void ArtDecoder::work() {
+    lowerPriority();
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        wake_.wait(lock, [&] { return stopping_ || !queue_.empty() || !discarded_.empty(); });
         if (stopping_) return;
+        if (!discarded_.empty()) {
+            std::vector<SDL_Surface*> freed;
+            freed.swap(discarded_);
+            lock.unlock();
+            for (SDL_Surface* d : freed) SDL_FreeSurface(d);
+            lock.lock();
+            continue;
+        }
         Key key = queue_.front();
         queue_.pop_front();
         auto it = jobs_.find(key);

@@ -89,6 +89,9 @@ public:
     void keepOnly(const std::function<bool(const std::string&, Kind)>& keep);
     // Blocks until every queued request has been decoded (for tests and the benchmark).
     void drain();
+    // Frees a surface on a worker: giving back the memory of a large picture takes a
+    // millisecond or two, which the game thread need not spend. Freed at once without workers.
+    void discard(SDL_Surface* s);
 
     static Result decode(const std::filesystem::path& file, Kind kind);
 
@@ -108,6 +111,7 @@ private:
     std::condition_variable wake_, done_;
     std::map<Key, Job> jobs_;
     std::deque<Key> queue_;
+    std::vector<SDL_Surface*> discarded_;
     std::vector<std::thread> workers_;
     std::uint64_t nextOrder_ = 0;
     bool stopping_ = false;

@@ -394,6 +394,15 @@ void trimHeap() {
 
 }  // namespace
 
+// A decoded picture no longer needed goes back through a worker (the renderer's own
+// teardown frees its last ones itself).
+void Renderer::dropSurface(SDL_Surface* s) {
+    if (decoder_)
+        decoder_->discard(s);
+    else
+        SDL_FreeSurface(s);
+}
+
 void Renderer::release(Tex& t) {
     for (SDL_Texture* band : t.bands) spare(band, t.w, t.bandRows + 2);  // the first is t.texture too
     if (t.bands.empty() && t.texture) {
@@ -402,7 +411,7 @@ void Renderer::release(Tex& t) {
         else
             spare(t.texture, t.w, t.h);
     }
-    if (t.pending) SDL_FreeSurface(t.pending);
+    dropSurface(t.pending);
     t = {};
 }
 
@@ -444,7 +453,7 @@ Renderer::Tex& Renderer::adopt(const std::string& name, ArtKind kind, ArtDecoder
     if (t.texture)
         t.pending = decoded.surface;
     else
-        SDL_FreeSurface(decoded.surface);
+        dropSurface(decoded.surface);
     return t;
 }
 
@@ -473,7 +482,7 @@ bool Renderer::uploadBands(Tex& t, std::uint64_t deadline, bool atLeastOne) {
         bandTicks_ = bandTicks_ == 0 ? took : (bandTicks_ * 7 + took) / 8;
     }
     t.texture = t.bands.front();
-    SDL_FreeSurface(t.pending);
+    dropSurface(t.pending);
     t.pending = nullptr;
     return true;
 }
@@ -494,7 +503,7 @@ bool Renderer::upload(Tex& t, std::uint64_t deadline, bool atLeastOneStrip) {
         std::uint64_t took = ticksNow() - start;
         stripTicks_ = stripTicks_ == 0 ? took : (stripTicks_ * 7 + took) / 8;
     }
-    SDL_FreeSurface(t.pending);
+    dropSurface(t.pending);
     t.pending = nullptr;
     return true;
 }

@@ -197,6 +197,7 @@ private:
     bool quadCoversView(const Vec2 q[4]) const;
     void openMix();
     void warmDrawing();
+    void dropSurface(SDL_Surface* s);
     void settleUnderlay();
     void setTarget(SDL_Texture* t);
 

@@ -108,8 +108,8 @@ TEST_F(ArtTest, WorkersDecodeWhatIsAskedAndTakingWaitsOrDecodesInPlace) {
 }
 
 // Dropped requests free their pictures, even those a worker is decoding at the moment (the
-// leak checker holds this), and what is kept stays.
-TEST_F(ArtTest, DroppedRequestsFreeTheirPictures) {
+// leak checker holds this), and what is kept stays; so do pictures handed back.
+TEST_F(ArtTest, DroppedRequestsAndPicturesHandedBackAreFreed) {
     using Kind = ArtDecoder::Kind;
     for (int i = 0; i < 12; ++i)
         writePng("images/p" + std::to_string(i) + ".png", 300, 200, [i](int x, int y) { return Rgba{x & 255, y & 255, i, 255}; });
@@ -130,6 +130,14 @@ TEST_F(ArtTest, DroppedRequestsFreeTheirPictures) {
             decoder.request(name, file(name), Kind::Image);
         }
     }  // destroyed with requests queued, under way and done
+
+    // Pictures handed back are freed by a worker, or at once where there is none, or at the
+    // latest with the decoder.
+    for (int workers : {0, 2}) {
+        ArtDecoder decoder(workers);
+        for (int i = 0; i < 8; ++i) decoder.discard(SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_RGBA32));
+        decoder.discard(nullptr);
+    }
 }
 
 }  // namespace
