@@ -473,14 +473,12 @@ bool Engine::init(const EngineConfig& config) {
         SDL_Quit();
         return false;
     }
-    if (!config.headless) {
-        // No frame waits on the disk; headless, a save is done within its call, so that tests see it at once.
-        setBackgroundWrites(true);
-        SDL_AddEventWatch(finishWritesBeforeSuspend, nullptr);
-    }
     if (config.headless) {
         audio_ = makeHeadlessAudio();
     } else {
+        // No frame waits on the disk; headless, a save is done within its call, so that tests see it at once.
+        setBackgroundWrites(true);
+        SDL_AddEventWatch(finishWritesBeforeSuspend, nullptr);
         SDL_InitSubSystem(SDL_INIT_AUDIO);
         audio_ = makeSdlAudio();
     }
